@@ -1,0 +1,19 @@
+# Shared settings of every target of the project.
+add_library(jy_options INTERFACE)
+target_compile_options(jy_options INTERFACE
+  -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers
+  $<$<CONFIG:Debug>:-O0>)
+target_compile_definitions(jy_options INTERFACE
+  QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER QT_NO_URL_CAST_FROM_STRING)
+
+# jy_library(name SOURCES ... DEPS ...): one library per source folder, with the
+# Qt headers precompiled once and shared.
+function(jy_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+  target_link_libraries(${name} PUBLIC jy_options ${A_DEPS})
+  if(TARGET jy_pch)
+    target_precompile_headers(${name} REUSE_FROM jy_pch)
+  endif()
+endfunction()

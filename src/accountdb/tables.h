@@ -1,0 +1,9 @@
+#pragma once
+
+// Each area of the account-set database adds its tables here; the order of the
+// calls in accountSchema() does not matter, references are ordered on install.
+namespace schema {
+class Schema;
+
+void addSystemTables(Schema &s); // XT*: operators, rights, modules, log, catalogue
+} // namespace schema

@@ -1,0 +1,19 @@
+#pragma once
+// Precompiled once for every target: the Qt headers nearly all units include.
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <QtCore/QList>
+#include <QtCore/QHash>
+#include <QtCore/QMap>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QObject>
+#include <QtWidgets/QWidget>
+#include <QtWidgets/QDialog>
+#include <QtSql/QSqlQuery>
+#include <QtSql/QSqlDatabase>
+#include <functional>
+#include <memory>
+#include <vector>
+#include <optional>
