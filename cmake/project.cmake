@@ -6,11 +6,13 @@ target_compile_options(jy_options INTERFACE
 target_compile_definitions(jy_options INTERFACE
   QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER QT_NO_URL_CAST_FROM_STRING)
 
-# jy_library(name SOURCES ... DEPS ...): one library per source folder, with the
-# Qt headers precompiled once and shared.
+# jy_library(name DEPS ...): one library per source folder, made of every .cpp
+# and .h file of that folder, with the Qt headers precompiled once and shared.
 function(jy_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${A_SOURCES})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  add_library(${name} STATIC ${sources} ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
   target_link_libraries(${name} PUBLIC jy_options ${A_DEPS})
   if(TARGET jy_pch)
