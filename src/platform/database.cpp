@@ -2,8 +2,10 @@
 
 #include "platform/decimal.h"
 #include "platform/dialect.h"
+#include "platform/sqltext.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
 #include <QtSql/QSqlDatabase>
@@ -675,6 +677,71 @@ void Database::prepareOnly(const QString &sql)
     QSqlQuery q(qt());
     if (!q.prepare(sql))
         raise(q.lastError(), sql);
+}
+
+// ---------------------------------------------------------------- whole databases
+
+namespace {
+QString checkedDatabaseName(const QString &name)
+{
+    if (!sqltext::isIdentifier(name))
+        throw DbError(ErrorClass::Other, QStringLiteral("数据库名只能由字母、数字和下划线组成：") + name);
+    return name;
+}
+} // namespace
+
+ConnectionSettings Database::maintenanceSettings(const ConnectionSettings &settings)
+{
+    ConnectionSettings s = settings;
+    s.database = QStringLiteral("postgres");
+    return s;
+}
+
+bool Database::databaseExists(const ConnectionSettings &settings)
+{
+    if (settings.engine == Engine::Sqlite)
+        return QFileInfo::exists(settings.database);
+    Database admin;
+    admin.open(maintenanceSettings(settings));
+    return admin.exists(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"),
+                        {{QStringLiteral("n"), settings.database}});
+}
+
+void Database::createDatabase(const ConnectionSettings &settings)
+{
+    if (settings.engine == Engine::Sqlite) {
+        if (QFileInfo::exists(settings.database))
+            throw DbError(ErrorClass::Unique, QStringLiteral("数据库文件已存在：")
+                                                  + QDir::toNativeSeparators(settings.database));
+        ConnectionSettings s = settings;
+        s.createIfMissing = true;
+        Database db;
+        db.open(s);
+        return;
+    }
+    const QString name = checkedDatabaseName(settings.database);
+    Database admin;
+    admin.open(maintenanceSettings(settings));
+    if (admin.exists(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"), {{QStringLiteral("n"), name}}))
+        throw DbError(ErrorClass::Unique, QStringLiteral("数据库已存在：") + name);
+    // Quoted, so the database has exactly the name a connection will ask for.
+    admin.exec(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'").arg(name));
+}
+
+void Database::dropDatabase(const ConnectionSettings &settings)
+{
+    if (settings.engine == Engine::Sqlite) {
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            const QString f = settings.database + suffix;
+            if (QFileInfo::exists(f) && !QFile::remove(f))
+                throw DbError(ErrorClass::Busy, QStringLiteral("无法删除数据库文件：") + QDir::toNativeSeparators(f));
+        }
+        return;
+    }
+    const QString name = checkedDatabaseName(settings.database);
+    Database admin;
+    admin.open(maintenanceSettings(settings));
+    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(name));
 }
 
 // ---------------------------------------------------------------- transactions

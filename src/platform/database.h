@@ -175,6 +175,18 @@ public:
     // wrong; used to check catalogue SQL.
     void prepareOnly(const QString &sql);
 
+    // Creating and dropping whole databases. On PostgreSQL these run on a short-
+    // lived connection to the maintenance database "postgres" of the same server,
+    // outside any transaction; new databases use C collation and ctype so that
+    // text compares and sorts as on the embedded engine. The name must be an
+    // identifier (letters, digits, underscores). An existing database is never
+    // replaced: creating one that exists throws.
+    static void createDatabase(const ConnectionSettings &settings);
+    static void dropDatabase(const ConnectionSettings &settings);
+    static bool databaseExists(const ConnectionSettings &settings);
+    // The maintenance database of the server these settings name.
+    static ConnectionSettings maintenanceSettings(const ConnectionSettings &settings);
+
     // For the platform layer: the raw SQLite handle (sqlite3*), or null.
     void *sqliteHandle() const;
     [[noreturn]] void raise(const QSqlError &error, const QString &sql) const;

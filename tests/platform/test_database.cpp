@@ -4,6 +4,7 @@
 
 #include "support/dbtest.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 
 #include <thread>
@@ -411,5 +412,55 @@ TEST(DatabaseOpen, ServerNameChoosesTheEngine)
             EXPECT_EQ(s.database, QStringLiteral("MSDB"));
     }
 }
+
+} // namespace
+
+namespace {
+
+class WholeDatabaseTest : public ::testing::TestWithParam<Engine>
+{
+protected:
+    ConnectionSettings settingsFor(const QString &name)
+    {
+        if (GetParam() == Engine::Sqlite) {
+            ConnectionSettings s;
+            s.database = testsupport::scratchFolder(QStringLiteral("whole")) + u'/' + name + QStringLiteral(".db");
+            return s;
+        }
+        ConnectionSettings s = testsupport::postgresAdminSettings();
+        s.database = name + QStringLiteral("_%1").arg(QCoreApplication::applicationPid());
+        return s;
+    }
+};
+
+TEST_P(WholeDatabaseTest, CreateUseAndDrop)
+{
+    const ConnectionSettings s = settingsFor(QStringLiteral("Kelmo_Test"));
+    EXPECT_FALSE(Database::databaseExists(s));
+    Database::createDatabase(s);
+    EXPECT_TRUE(Database::databaseExists(s));
+    try {
+        Database::createDatabase(s);
+        FAIL() << "an existing database was created again";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.errorClass(), ErrorClass::Unique);
+    }
+    {
+        Database db;
+        db.open(s);
+        db.exec(QStringLiteral("CREATE TABLE X (A INTEGER)"));
+        db.exec(QStringLiteral("INSERT INTO X VALUES (1)"));
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT lower('ÄB')")).toString(), QStringLiteral("Äb"));
+    }
+    Database::dropDatabase(s);
+    EXPECT_FALSE(Database::databaseExists(s));
+    if (GetParam() == Engine::Postgres) {
+        ConnectionSettings bad = s;
+        bad.database = QStringLiteral("x; DROP DATABASE postgres");
+        EXPECT_THROW(Database::createDatabase(bad), DbError);
+    }
+}
+
+JY_BOTH_ENGINES(WholeDatabaseTest);
 
 } // namespace

@@ -49,10 +49,14 @@ Database &admin()
 
 void createPgDatabase(const QString &name, const QString &templ)
 {
-    // C collation and ctype: lower() folds ASCII only and text sorts by code
-    // point, exactly as on the embedded engine.
-    admin().exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
-                     .arg(name, templ.isEmpty() ? QStringLiteral("template0") : templ));
+    if (templ.isEmpty()) {
+        ConnectionSettings s = postgresAdminSettings();
+        s.database = name;
+        Database::createDatabase(s);
+        return;
+    }
+    // A copy of a schema template keeps the template's collation.
+    admin().exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, templ));
 }
 
 // Schema templates built once per run and engine, copied for each test.
