@@ -1,12 +1,9 @@
-#include "app/frmmain.h"
-
-#include <QtWidgets/QApplication>
+#include "app/application.h"
+#include "app/program.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("澜拓工厂管理软件"));
-    TfrmMain w;
-    w.showMaximized();
-    return app.exec();
+    Application app(argc, argv);
+    Program program;
+    return program.run(app);
 }

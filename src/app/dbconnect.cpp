@@ -1,0 +1,215 @@
+#include "app/dbconnect.h"
+
+#include "accountdb/schema.h"
+#include "platform/decimal.h"
+#include "platform/paths.h"
+#include "platform/sqltext.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include <stdexcept>
+
+namespace {
+
+QString &registerName()
+{
+    static QString name = QStringLiteral("MSDB");
+    return name;
+}
+
+// The name of a database on its server: a file name below the data folder on
+// the embedded engine, a lower-case name on PostgreSQL. Checked here, as the
+// name also reaches CREATE and DROP DATABASE.
+QString databaseOnServer(Engine engine, const QString &database)
+{
+    if (!sqltext::isIdentifier(database))
+        throw DbError(ErrorClass::CannotConnect, QStringLiteral("数据库名不正确：") + database);
+    if (engine == Engine::Sqlite)
+        return ConnectionSettings::embeddedFile(paths::dataFolder(), database);
+    return database.toLower();
+}
+
+// Settings of the same server's maintenance database.
+ConnectionSettings maintenance(ConnectionSettings s)
+{
+    s.database = QStringLiteral("postgres");
+    return s;
+}
+
+void createPostgresDatabase(const ConnectionSettings &target)
+{
+    Database admin;
+    admin.open(maintenance(target));
+    // C collation and ctype: lower() folds ASCII only and text sorts by code
+    // point, as on the embedded engine.
+    try {
+        admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
+                       .arg(target.database));
+    } catch (const DbError &e) {
+        if (e.nativeCode().trimmed() != QLatin1String("42P04")) // another workstation was quicker
+            throw;
+    }
+}
+
+bool postgresDatabaseExists(const ConnectionSettings &target)
+{
+    Database admin;
+    admin.open(maintenance(target));
+    return admin.exists(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"),
+                        {{QStringLiteral("n"), target.database}});
+}
+
+// Opens the register, creating the database and its schema when missing.
+void openRegister(Database &db, ConnectionSettings s)
+{
+    if (s.engine == Engine::Sqlite)
+        s.createIfMissing = true;
+    else if (!postgresDatabaseExists(s))
+        createPostgresDatabase(s);
+    db.open(s);
+    if (schema::Schema::installedVersion(db) > 0)
+        return;
+    try {
+        schema::registerSchema().install(db);
+    } catch (const DbError &) {
+        if (schema::Schema::installedVersion(db) == 0) // not another workstation's install
+            throw;
+    }
+}
+
+} // namespace
+
+QString registerDatabaseName()
+{
+    return registerName();
+}
+
+void setRegisterDatabaseName(const QString &name)
+{
+    registerName() = name;
+}
+
+bool isRegisterDatabase(const QString &database)
+{
+    return database.compare(registerName(), Qt::CaseInsensitive) == 0;
+}
+
+ConnectionSettings connectionSettingsFor(const QString &server, const QString &user, const QString &password,
+                                         const QString &database)
+{
+    ConnectionSettings s = ConnectionSettings::forServer(server, user, password, database, paths::dataFolder());
+    if (!database.isEmpty())
+        s.database = databaseOnServer(s.engine, database);
+    else if (s.engine == Engine::Postgres)
+        s.database = QStringLiteral("postgres");
+    else {
+        s.database = QStringLiteral(":memory:");
+        s.createIfMissing = true;
+    }
+    return s;
+}
+
+bool ConnectDataBase(Database &db, const QString &server, const QString &user, const QString &database,
+                     const QString &password)
+{
+    db.close();
+    try {
+        ConnectionSettings s = connectionSettingsFor(server, user, password, database);
+        s.connectTimeout = 50;
+        if (isRegisterDatabase(database))
+            openRegister(db, s);
+        else
+            db.open(s);
+        return true;
+    } catch (const DbError &) {
+        db.close();
+        return false;
+    }
+}
+
+bool TestConnection(const QString &server, const QString &user, const QString &password, const QString &database)
+{
+    try {
+        ConnectionSettings s = connectionSettingsFor(server, user, password, database);
+        s.connectTimeout = 35;
+        if (s.engine == Engine::Sqlite && !QFileInfo(paths::dataFolder()).isWritable())
+            return false;
+        Database db;
+        db.open(s);
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+ConnectionSettings settingsForDatabase(const ConnectionSettings &server, const QString &database)
+{
+    ConnectionSettings s = server;
+    s.database = databaseOnServer(server.engine, database);
+    s.createIfMissing = false;
+    return s;
+}
+
+bool UseDataBase(Database &db, const QString &database)
+{
+    const ConnectionSettings previous = db.settings();
+    const bool wasOpen = db.isOpen();
+    try {
+        db.open(settingsForDatabase(previous, database));
+        return true;
+    } catch (const DbError &) {
+        if (wasOpen)
+            db.tryOpen(previous);
+        return false;
+    }
+}
+
+bool DropDataBase(Database &db, const QString &database)
+{
+    const ConnectionSettings &s = db.settings();
+    const QString name = databaseOnServer(s.engine, database);
+    const bool current = s.engine == Engine::Sqlite ? QFileInfo(name) == QFileInfo(s.database) : name == s.database;
+    if (db.isOpen() && current)
+        throw DbError(ErrorClass::Other, QStringLiteral("数据库正在使用：") + database);
+    if (s.engine == Engine::Sqlite) {
+        if (!QFileInfo::exists(name))
+            throw DbError(ErrorClass::Other, QStringLiteral("数据库不存在：") + database);
+        if (!QFile::remove(name))
+            throw DbError(ErrorClass::Other, QStringLiteral("无法删除数据库：") + database);
+        QFile::remove(name + QStringLiteral("-wal"));
+        QFile::remove(name + QStringLiteral("-shm"));
+        return true;
+    }
+    Database admin;
+    admin.open(maintenance(s));
+    admin.exec(QStringLiteral("DROP DATABASE ") + name);
+    return true;
+}
+
+bool CheckAccountDB(Database &db)
+{
+    if (!db.isOpen())
+        return false;
+    try {
+        db.query(QStringLiteral("SELECT UserNo FROM JBUser WHERE 1 <> 1"));
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+QString GetDBVersion(Database &db)
+{
+    const QVariant v = db.scalar(QStringLiteral("SELECT max(CurrVersion) AS CurrVersion FROM XTUpgrade"));
+    if (v.isNull())
+        return {};
+    const Decimal d = v.metaType().id() == qMetaTypeId<Decimal>() ? v.value<Decimal>()
+                                                                  : Decimal::fromString(v.toString());
+    return d.toString(2);
+}
+
+QString GetVersionName(int code)
+{
+    return code == 19 ? QStringLiteral("卓程版") : QString();
+}

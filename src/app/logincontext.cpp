@@ -1,0 +1,9 @@
+#include "app/logincontext.h"
+
+QString ProgramTitle;
+
+LoginContext &loginContext()
+{
+    static LoginContext ctx;
+    return ctx;
+}
