@@ -11,6 +11,7 @@
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -168,7 +169,9 @@ void TfrmRoot::WriteUserLog(const QString &userName, const QString &content)
 void TfrmRoot::ClearControls()
 {
     for (QWidget *w : findChildren<QWidget *>()) {
-        if (auto *e = qobject_cast<QLineEdit *>(w); e && !qobject_cast<QComboBox *>(e->parentWidget()))
+        // The edit inside a combo or spin box belongs to it.
+        const bool inner = qobject_cast<QComboBox *>(w->parentWidget()) || qobject_cast<QAbstractSpinBox *>(w->parentWidget());
+        if (auto *e = qobject_cast<QLineEdit *>(w); e && !inner)
             e->clear();
         else if (auto *c = qobject_cast<QComboBox *>(w))
             c->clear();
