@@ -5,10 +5,7 @@
 #include "platform/paths.h"
 #include "platform/sqltext.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-
-#include <stdexcept>
 
 namespace {
 
@@ -18,55 +15,31 @@ QString &registerName()
     return name;
 }
 
-// The name of a database on its server: a file name below the data folder on
-// the embedded engine, a lower-case name on PostgreSQL. Checked here, as the
-// name also reaches CREATE and DROP DATABASE.
+// The name of a database on its server: a file below the data folder on the
+// embedded engine, the exact name on PostgreSQL, where the register is "msdb".
+// Checked here, as the name also reaches CREATE and DROP DATABASE.
 QString databaseOnServer(Engine engine, const QString &database)
 {
     if (!sqltext::isIdentifier(database))
         throw DbError(ErrorClass::CannotConnect, QStringLiteral("数据库名不正确：") + database);
     if (engine == Engine::Sqlite)
         return ConnectionSettings::embeddedFile(paths::dataFolder(), database);
-    return database.toLower();
-}
-
-// Settings of the same server's maintenance database.
-ConnectionSettings maintenance(ConnectionSettings s)
-{
-    s.database = QStringLiteral("postgres");
-    return s;
-}
-
-void createPostgresDatabase(const ConnectionSettings &target)
-{
-    Database admin;
-    admin.open(maintenance(target));
-    // C collation and ctype: lower() folds ASCII only and text sorts by code
-    // point, as on the embedded engine.
-    try {
-        admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
-                       .arg(target.database));
-    } catch (const DbError &e) {
-        if (e.nativeCode().trimmed() != QLatin1String("42P04")) // another workstation was quicker
-            throw;
-    }
-}
-
-bool postgresDatabaseExists(const ConnectionSettings &target)
-{
-    Database admin;
-    admin.open(maintenance(target));
-    return admin.exists(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"),
-                        {{QStringLiteral("n"), target.database}});
+    return isRegisterDatabase(database) ? database.toLower() : database;
 }
 
 // Opens the register, creating the database and its schema when missing.
 void openRegister(Database &db, ConnectionSettings s)
 {
-    if (s.engine == Engine::Sqlite)
+    if (s.engine == Engine::Sqlite) {
         s.createIfMissing = true;
-    else if (!postgresDatabaseExists(s))
-        createPostgresDatabase(s);
+    } else if (!Database::databaseExists(s)) {
+        try {
+            Database::createDatabase(s);
+        } catch (const DbError &) {
+            if (!Database::databaseExists(s)) // not another workstation's creation
+                throw;
+        }
+    }
     db.open(s);
     if (schema::Schema::installedVersion(db) > 0)
         return;
@@ -167,23 +140,12 @@ bool UseDataBase(Database &db, const QString &database)
 
 bool DropDataBase(Database &db, const QString &database)
 {
-    const ConnectionSettings &s = db.settings();
-    const QString name = databaseOnServer(s.engine, database);
-    const bool current = s.engine == Engine::Sqlite ? QFileInfo(name) == QFileInfo(s.database) : name == s.database;
+    const ConnectionSettings target = settingsForDatabase(db.settings(), database);
+    const bool current = target.engine == Engine::Sqlite ? QFileInfo(target.database) == QFileInfo(db.settings().database)
+                                                         : target.database == db.settings().database;
     if (db.isOpen() && current)
-        throw DbError(ErrorClass::Other, QStringLiteral("数据库正在使用：") + database);
-    if (s.engine == Engine::Sqlite) {
-        if (!QFileInfo::exists(name))
-            throw DbError(ErrorClass::Other, QStringLiteral("数据库不存在：") + database);
-        if (!QFile::remove(name))
-            throw DbError(ErrorClass::Other, QStringLiteral("无法删除数据库：") + database);
-        QFile::remove(name + QStringLiteral("-wal"));
-        QFile::remove(name + QStringLiteral("-shm"));
-        return true;
-    }
-    Database admin;
-    admin.open(maintenance(s));
-    admin.exec(QStringLiteral("DROP DATABASE ") + name);
+        throw DbError(ErrorClass::Busy, QStringLiteral("数据库正在使用：") + database);
+    Database::dropDatabase(target);
     return true;
 }
 

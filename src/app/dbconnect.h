@@ -14,9 +14,10 @@ QString registerDatabaseName();
 void setRegisterDatabaseName(const QString &name);
 bool isRegisterDatabase(const QString &database);
 
-// Where a database of that server lives. On PostgreSQL database names are
-// lower case; an empty name is the maintenance database "postgres", on the
-// embedded engine a database in memory. Throws DbError for a database name
+// Where a database of that server lives: a file below the data folder, or a
+// PostgreSQL database of that exact name (the register: "msdb"). An empty name
+// is the maintenance database "postgres", on the embedded engine a database in
+// memory. Throws DbError for a database name
 // that is not an identifier.
 ConnectionSettings connectionSettingsFor(const QString &server, const QString &user,
                                          const QString &password, const QString &database);
@@ -35,7 +36,8 @@ bool TestConnection(const QString &server, const QString &user, const QString &p
 // Reconnects to another database of the same server; on failure the
 // connection goes back to the database it was on.
 bool UseDataBase(Database &db, const QString &database);
-// Drops a database of db's server (never the one db is on); throws DbError.
+// Drops a database of db's server, never the one db is on; throws DbError. A
+// database that is gone already counts as dropped.
 bool DropDataBase(Database &db, const QString &database);
 // True when the connection answers and its database has the operator table.
 bool CheckAccountDB(Database &db);

@@ -93,24 +93,16 @@ TEST_P(ConnectionTest, UseDataBaseReconnectsAndFallsBack)
 TEST_P(ConnectionTest, DropDataBaseRemovesAnotherDatabase)
 {
     ScratchRegister scratchRegister(engine());
-    const QString victim = QStringLiteral("jydrop_%1").arg(QCoreApplication::applicationPid());
+    const QString victim = QStringLiteral("JyDrop_%1").arg(QCoreApplication::applicationPid());
     Database db;
     ASSERT_TRUE(connect(db, registerDatabaseName()));
-    if (engine() == Engine::Sqlite) {
-        Database file;
-        ConnectionSettings s = connectionSettingsFor(QStringLiteral("."), {}, {}, victim);
-        s.createIfMissing = true;
-        file.open(s);
-    } else {
-        Database admin;
-        admin.open(testsupport::postgresAdminSettings());
-        admin.exec(QStringLiteral("CREATE DATABASE ") + victim);
-    }
+    Database::createDatabase(settingsForDatabase(db.settings(), victim)); // mixed case, as account sets are named
     EXPECT_TRUE(DropDataBase(db, victim));
     EXPECT_FALSE(connect(db, victim));
     ASSERT_TRUE(connect(db, registerDatabaseName()));
-    EXPECT_THROW(DropDataBase(db, victim), DbError);                 // gone already
+    EXPECT_TRUE(DropDataBase(db, victim));                           // gone already
     EXPECT_THROW(DropDataBase(db, registerDatabaseName()), DbError); // in use
+    EXPECT_TRUE(db.isOpen());
 }
 
 TEST_P(ConnectionTest, AccountDatabaseProbeAndVersion)

@@ -145,6 +145,7 @@ TEST(ServerName, ChoosesTheEngine)
             EXPECT_EQ(s.database, QStringLiteral("msdb"));
     }
     EXPECT_EQ(connectionSettingsFor(QStringLiteral("db"), {}, {}, {}).database, QStringLiteral("postgres"));
+    EXPECT_EQ(connectionSettingsFor(QStringLiteral("db"), {}, {}, QStringLiteral("VoDe19")).database, QStringLiteral("VoDe19"));
     EXPECT_THROW(connectionSettingsFor(QStringLiteral("."), {}, {}, QStringLiteral("x; DROP")), DbError);
     paths::setInstallFolder({});
 }
