@@ -76,10 +76,8 @@ ConnectionSettings connectionSettingsFor(const QString &server, const QString &u
         s.database = databaseOnServer(s.engine, database);
     else if (s.engine == Engine::Postgres)
         s.database = QStringLiteral("postgres");
-    else {
-        s.database = QStringLiteral(":memory:");
-        s.createIfMissing = true;
-    }
+    else
+        s.database = databaseOnServer(s.engine, registerDatabaseName());
     return s;
 }
 
@@ -90,7 +88,7 @@ bool ConnectDataBase(Database &db, const QString &server, const QString &user, c
     try {
         ConnectionSettings s = connectionSettingsFor(server, user, password, database);
         s.connectTimeout = 50;
-        if (isRegisterDatabase(database))
+        if (isRegisterDatabase(database) || (database.isEmpty() && s.engine == Engine::Sqlite))
             openRegister(db, s);
         else
             db.open(s);
@@ -106,8 +104,9 @@ bool TestConnection(const QString &server, const QString &user, const QString &p
     try {
         ConnectionSettings s = connectionSettingsFor(server, user, password, database);
         s.connectTimeout = 35;
-        if (s.engine == Engine::Sqlite && !QFileInfo(paths::dataFolder()).isWritable())
-            return false;
+        // The embedded engine has no server to reach: its files must be writable.
+        if (s.engine == Engine::Sqlite && database.isEmpty())
+            return QFileInfo(paths::dataFolder()).isWritable();
         Database db;
         db.open(s);
         return true;

@@ -16,9 +16,8 @@ bool isRegisterDatabase(const QString &database);
 
 // Where a database of that server lives: a file below the data folder, or a
 // PostgreSQL database of that exact name (the register: "msdb"). An empty name
-// is the maintenance database "postgres", on the embedded engine a database in
-// memory. Throws DbError for a database name
-// that is not an identifier.
+// is the server's own database: "postgres", on the embedded engine the
+// register. Throws DbError for a database name that is not an identifier.
 ConnectionSettings connectionSettingsFor(const QString &server, const QString &user,
                                          const QString &password, const QString &database);
 

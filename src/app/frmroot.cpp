@@ -255,8 +255,19 @@ void TfrmRoot::openDeveloperTool(const std::function<void(QWidget *)> &tool)
 void TfrmRoot::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    // An MDI frame hides and shows its window when it is minimised, restored
+    // or maximised; that is no new opening.
+    if (event->spontaneous() || m_open)
+        return;
+    m_open = true;
+    FormShow();
+}
+
+void TfrmRoot::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (!event->spontaneous() && isWindow())
+        m_open = false;
 }
 
 bool TfrmRoot::runFormClose()
@@ -275,8 +286,8 @@ bool TfrmRoot::runFormClose()
 
 void TfrmRoot::closeEvent(QCloseEvent *event)
 {
-    // Closing a window that is not on screen (never shown, or closed already) is no closing.
-    if (!isVisible()) {
+    // Closing a window that is not open (never shown, or closed already) is no closing.
+    if (!m_open) {
         QDialog::closeEvent(event);
         return;
     }
@@ -288,15 +299,17 @@ void TfrmRoot::closeEvent(QCloseEvent *event)
     m_closing = true;
     QDialog::closeEvent(event);
     m_closing = wasClosing;
+    if (!event->isAccepted())
+        return;
+    m_open = false;
     // A module window takes its MDI frame with it.
-    if (event->isAccepted())
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()); frame && frame->isVisible())
-            QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()); frame && frame->isVisible())
+        QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
 }
 
 void TfrmRoot::done(int result)
 {
-    if (m_closing || !isVisible()) {
+    if (m_closing || !m_open) {
         QDialog::done(result);
         return;
     }
@@ -305,6 +318,7 @@ void TfrmRoot::done(int result)
     m_closing = true;
     QDialog::done(result);
     m_closing = false;
+    m_open = false;
 }
 
 void TfrmRoot::changeEvent(QEvent *event)

@@ -84,6 +84,7 @@ protected:
     virtual void FormActivate();
 
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -95,5 +96,6 @@ private:
     bool runFormClose();
     void openDeveloperTool(const std::function<void(QWidget *)> &tool);
 
+    bool m_open = false;    // shown and not closed since
     bool m_closing = false;
 };

@@ -3,6 +3,7 @@
 #include "app/dmfm.h"
 #include "app/frmmain.h"
 #include "app/frmoarec.h"
+#include "app/reconnect.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QApplication>
@@ -37,7 +38,15 @@ int Program::run(QApplication &app)
     // Never shown; it frees itself should anyone show and close it.
     QPointer<TfrmOARec> oaRec = createOARec();
     int result = 0;
-    if (main->IniMain()) {
+    bool started = false;
+    try {
+        started = main->IniMain();
+    } catch (...) {
+        // Told like any failure nobody caught; the program ends before its loop.
+        handleCurrentException();
+        result = 1;
+    }
+    if (started) {
         QObject::connect(main.get(), &TfrmMain::exitConfirmed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
         main->showMaximized();
         result = execLoop(app);

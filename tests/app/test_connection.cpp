@@ -58,16 +58,19 @@ TEST_P(ConnectionTest, TheRegisterIsCreatedWhenMissing)
     EXPECT_EQ(sets[0].CPriceX, Decimal(1));
     ASSERT_TRUE(again.accountSet(2).has_value());
     EXPECT_TRUE(again.accountSet(2)->HideFlag);
+
+    // Without a database name: the server's own database.
+    Database server;
+    ASSERT_TRUE(connect(server, QString()));
+    EXPECT_FALSE(CheckAccountDB(server));
 }
 
 TEST_P(ConnectionTest, AFailedConnectLeavesTheConnectionClosed)
 {
-    ScratchRegister scratchRegister(engine());
-    Database db;
-    ASSERT_TRUE(connect(db, registerDatabaseName()));
-    EXPECT_FALSE(connect(db, QStringLiteral("NoSuchAccountSet")));
-    EXPECT_FALSE(db.isOpen());
-    EXPECT_FALSE(ConnectDataBase(db, QStringLiteral("127.0.0.1:1"), QStringLiteral("sa"), QStringLiteral("msdb"), {}));
+    ASSERT_TRUE(shared().isOpen());
+    EXPECT_FALSE(connect(shared(), QStringLiteral("NoSuchAccountSet")));
+    EXPECT_FALSE(shared().isOpen());
+    EXPECT_FALSE(ConnectDataBase(shared(), QStringLiteral("127.0.0.1:1"), QStringLiteral("sa"), QStringLiteral("msdb"), {}));
 
     const apptest::ServerLogin l = serverLoginFor(engine());
     EXPECT_TRUE(TestConnection(l.server, l.user, l.password, QString()));
@@ -76,33 +79,36 @@ TEST_P(ConnectionTest, AFailedConnectLeavesTheConnectionClosed)
 
 TEST_P(ConnectionTest, UseDataBaseReconnectsAndFallsBack)
 {
-    ScratchRegister scratchRegister(engine());
-    Database db;
-    ASSERT_TRUE(connect(db, registerDatabaseName()));
-    if (engine() == Engine::Postgres) {
-        ASSERT_TRUE(UseDataBase(db, scratch().name()));
-        EXPECT_TRUE(CheckAccountDB(db));
-        ASSERT_TRUE(UseDataBase(db, registerDatabaseName()));
+    // Another database of the same server, reached by its name.
+    QString other = QStringLiteral("postgres");
+    if (engine() == Engine::Sqlite) {
+        other = QStringLiteral("Other");
+        Database::createDatabase(settingsForDatabase(shared().settings(), other));
     }
-    EXPECT_FALSE(CheckAccountDB(db));
-    EXPECT_FALSE(UseDataBase(db, QStringLiteral("NoSuchAccountSet")));
-    ASSERT_TRUE(db.isOpen()); // back on the register
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM AccountInfo")).toInt(), 0);
+    const ConnectionSettings account = shared().settings();
+    ASSERT_TRUE(UseDataBase(shared(), other));
+    EXPECT_FALSE(CheckAccountDB(shared()));
+    EXPECT_FALSE(UseDataBase(shared(), QStringLiteral("NoSuchAccountSet")));
+    ASSERT_TRUE(shared().isOpen()); // back where it was
+    EXPECT_EQ(shared().settings().database, settingsForDatabase(account, other).database);
+    shared().open(account);
+    EXPECT_TRUE(CheckAccountDB(shared()));
 }
 
 TEST_P(ConnectionTest, DropDataBaseRemovesAnotherDatabase)
 {
-    ScratchRegister scratchRegister(engine());
     const QString victim = QStringLiteral("JyDrop_%1").arg(QCoreApplication::applicationPid());
-    Database db;
-    ASSERT_TRUE(connect(db, registerDatabaseName()));
-    Database::createDatabase(settingsForDatabase(db.settings(), victim)); // mixed case, as account sets are named
-    EXPECT_TRUE(DropDataBase(db, victim));
-    EXPECT_FALSE(connect(db, victim));
-    ASSERT_TRUE(connect(db, registerDatabaseName()));
-    EXPECT_TRUE(DropDataBase(db, victim));                           // gone already
-    EXPECT_THROW(DropDataBase(db, registerDatabaseName()), DbError); // in use
-    EXPECT_TRUE(db.isOpen());
+    const ConnectionSettings target = settingsForDatabase(shared().settings(), victim);
+    Database::createDatabase(target); // mixed case, as account sets are named
+    {
+        Database onIt;
+        onIt.open(target);
+        EXPECT_THROW(DropDataBase(onIt, victim), DbError); // never the one it is on
+        EXPECT_TRUE(onIt.isOpen());
+    }
+    EXPECT_TRUE(DropDataBase(shared(), victim));
+    EXPECT_FALSE(Database::databaseExists(target));
+    EXPECT_TRUE(DropDataBase(shared(), victim)); // gone already
 }
 
 TEST_P(ConnectionTest, AccountDatabaseProbeAndVersion)

@@ -114,14 +114,23 @@ TEST_P(RootWindowTest, ShowingAndClosingWriteTheModuleLogLines)
         auto *child = new TfrmRootMDI(QStringLiteral("frmProbe"));
         QPointer<QMdiSubWindow> frame = child->showIn(&area);
         child->close(); // takes its frame with it
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(frame.isNull());
+
+        child = new TfrmRootMDI(QStringLiteral("frmProbe"));
+        frame = child->showIn(&area);
+        frame->showMinimized(); // the frame hides and shows its window: no new opening
+        frame->showNormal();
+        frame->showMaximized();
+        frame->showMinimized();
+        frame->close(); // closes the window inside, minimised as it is
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(frame.isNull());
     }
     const QString in = QStringLiteral(" 进入测试模块 模块"), out = QStringLiteral(" 退出测试模块 模块");
     const QString probeIn = QStringLiteral(" 进入探针窗口 模块"), probeOut = QStringLiteral(" 退出探针窗口 模块");
-    EXPECT_EQ(logLines(), (QStringList{in, out, probeIn, probeOut, probeIn, probeOut, in, out, in, out}));
+    EXPECT_EQ(logLines(), (QStringList{in, out, probeIn, probeOut, probeIn, probeOut, in, out, in, out, in, out}));
     SqlCursor c = shared().query(QStringLiteral("SELECT UserNo, Computer, ActionDate FROM XTUserLog"));
     ASSERT_TRUE(c.next());
     EXPECT_EQ(c.value(0).toString(), QStringLiteral("系统管理员")); // the user name, not the number

@@ -21,22 +21,24 @@ QStringList g_steps;
 class FakeMain : public TfrmMain
 {
 public:
-    explicit FakeMain(bool result) : m_result(result) {}
+    explicit FakeMain(int result) : m_result(result) {}
     bool IniMain() override
     {
         g_steps << QStringLiteral("IniMain:") + QGuiApplication::applicationDisplayName();
-        return m_result;
+        if (m_result < 0)
+            throw DbError(ErrorClass::Other, QStringLiteral("升级文件无法读取"));
+        return m_result == 1;
     }
     void IniForm() override { g_steps << QStringLiteral("IniForm"); }
 
 private:
-    bool m_result;
+    int m_result;
 };
 
 class FakeProgram : public Program
 {
 public:
-    explicit FakeProgram(bool iniMainResult) : m_result(iniMainResult) {}
+    explicit FakeProgram(int iniMainResult) : m_result(iniMainResult) {}
     FakeMain *main = nullptr;
 
 protected:
@@ -72,22 +74,32 @@ private:
                 return true;
         return false;
     }
-    bool m_result;
+    int m_result;
 };
 
 TEST(StartOrder, FalseEndsBeforeTheMainWindowShows)
 {
     g_steps.clear();
-    FakeProgram program(false);
+    FakeProgram program(0);
     EXPECT_EQ(program.run(*qApp), 0);
     EXPECT_EQ(g_steps, (QStringList{QStringLiteral("TfrmMain:澜拓工厂管理软件"), QStringLiteral("TDMFM"),
                                     QStringLiteral("TfrmOARec"), QStringLiteral("IniMain:钧岳工厂生产管理软件")}));
 }
 
+TEST(StartOrder, AFailingStartUpIsShownAndEndsTheProgram)
+{
+    testsupport::ScriptedMessages messages;
+    g_steps.clear();
+    FakeProgram program(-1);
+    EXPECT_EQ(program.run(*qApp), 1);
+    EXPECT_EQ(g_steps.size(), 4); // no window shown, no loop
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("升级文件无法读取")});
+}
+
 TEST(StartOrder, TrueShowsTheMainWindowAndRunsTheLoop)
 {
     g_steps.clear();
-    FakeProgram program(true);
+    FakeProgram program(1);
     EXPECT_EQ(program.run(*qApp), 7);
     EXPECT_EQ(g_steps, (QStringList{QStringLiteral("TfrmMain:澜拓工厂管理软件"), QStringLiteral("TDMFM"),
                                     QStringLiteral("TfrmOARec"), QStringLiteral("IniMain:钧岳工厂生产管理软件"),
