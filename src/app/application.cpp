@@ -2,7 +2,12 @@
 
 #include "app/reconnect.h"
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+#include <QtWidgets/QStyleFactory>
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {

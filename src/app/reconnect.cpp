@@ -6,6 +6,7 @@
 #include "platform/services.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QScopedValueRollback>
 
 ReconnectResult ReconnectSharedConnection(TDMFM &dm, const LoginContext &ctx)
 {
@@ -33,16 +34,12 @@ bool HandleUncaughtException(const QString &what)
         qWarning() << "Exception while handling an exception:" << what;
         return true;
     }
-    busy = true;
-    bool goOn = true;
+    const QScopedValueRollback<bool> guard(busy, true);
     TDMFM *dm = TDMFM::instance();
     const ReconnectResult r = dm ? ReconnectSharedConnection(*dm, loginContext()) : ReconnectResult::Sound;
-    if (r == ReconnectResult::Failed)
-        goOn = false;
-    else if (r == ReconnectResult::Sound)
+    if (r == ReconnectResult::Sound)
         ShowError(what); // a failure nobody caught is still told
-    busy = false;
-    return goOn;
+    return r != ReconnectResult::Failed;
 }
 
 bool handleCurrentException()
