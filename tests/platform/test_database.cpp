@@ -7,6 +7,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 using testsupport::DbTest;
@@ -167,18 +169,21 @@ TEST_P(DatabaseTest, WriterConflictsAreRetryable)
         EXPECT_TRUE(e.isRetryable());
     }
     db().exec(QStringLiteral("ROLLBACK"));
-    // Deadlock: each side holds one row and wants the other's.
+    // Deadlock: each side holds one row and wants the other's. The main side
+    // waits until the other holds its row, so the order never depends on load.
     insert(2, QStringLiteral("b"));
     const ConnectionSettings settings = scratch().settings();
     db().exec(QStringLiteral("BEGIN"));
     db().exec(QStringLiteral("UPDATE T SET Name = 'a' WHERE ID = 1"));
     ErrorClass threadResult = ErrorClass::None;
+    std::atomic<bool> holdsRow2{false};
     std::thread t([&] {
         Database d2;
         d2.open(settings);
         try {
             d2.exec(QStringLiteral("BEGIN"));
             d2.exec(QStringLiteral("UPDATE T SET Name = 'b' WHERE ID = 2"));
+            holdsRow2 = true;
             d2.exec(QStringLiteral("SELECT pg_sleep(0.3)"));
             d2.exec(QStringLiteral("UPDATE T SET Name = 'b' WHERE ID = 1"));
             d2.exec(QStringLiteral("COMMIT"));
@@ -186,9 +191,10 @@ TEST_P(DatabaseTest, WriterConflictsAreRetryable)
             threadResult = e.errorClass();
         }
     });
+    while (!holdsRow2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ErrorClass mine = ErrorClass::None;
     try {
-        db().exec(QStringLiteral("SELECT pg_sleep(0.1)"));
         db().exec(QStringLiteral("UPDATE T SET Name = 'a' WHERE ID = 2"));
         db().exec(QStringLiteral("COMMIT"));
     } catch (const DbError &e) {
