@@ -21,9 +21,11 @@ inline QVariant dec(const char *text)
 inline std::shared_ptr<report::TableSource> orderHeader()
 {
     auto t = std::make_shared<report::TableSource>(
-        QStringList{"OrderNo", "OrderDate", "SupplierName", "Remark", "Amount"});
-    t->addRow({QStringLiteral("CG2024001"), QStringLiteral("2024-05-15"), QStringLiteral("华东五金有限公司"), QVariant(),
-               dec("1234.56")});
+        QStringList{"OrderNo", "OrderDate", "DeliveryDate", "SupplierName", "StoreName", "EmployeeName", "Operator",
+                    "CheckMan", "Memo", "Amount"});
+    t->addRow({QStringLiteral("CG2024001"), QStringLiteral("2024-05-15"), QStringLiteral("2024-05-30"),
+               QStringLiteral("华东五金有限公司"), QStringLiteral("原料仓"), QStringLiteral("李明"), QStringLiteral("张三"),
+               QStringLiteral("王五"), QVariant(), dec("1234.56")});
     return t;
 }
 
@@ -53,7 +55,10 @@ inline QString pdfText(const QString &path, bool layout = false)
     args << path << QStringLiteral("-");
     p.start(QStringLiteral("pdftotext"), args);
     p.waitForFinished(30000);
-    QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (QChar &c : text)
+        if (c.unicode() >= 0x2F00 && c.unicode() <= 0x2FDF) // Kangxi radicals
+            c = QString(c).normalized(QString::NormalizationForm_KC).at(0);
     const std::pair<char16_t, char16_t> radicals[] = {{u'\u2EC6', u'角'}, {u'\u2EDA', u'页'}, {u'\u2ED3', u'长'},
                                                       {u'\u2ED4', u'门'}, {u'\u2EC5', u'见'}, {u'\u2EC9', u'贝'},
                                                       {u'\u2ECB', u'车'}, {u'\u2EE2', u'马'}};

@@ -72,7 +72,7 @@ TEST_F(ExpressionTest, Values)
         {"IIF(Quantity > 1, '多', '少')", "多"},
         {"IIF(1 = 0, 1 / 0, 'safe')", "safe"},
         {"Price >= 0.5 AND NOT (GoodsCode = 'A-01')", "是"},
-        {"Remark = ''", "是"},
+        {"Memo = ''", "是"},
         {"Quantity = '100'", "是"},
         {"FORMATFLOAT('#,##0.00', 1234567.891)", "1,234,567.89"},
         {"FORMATDATETIME('yyyy年MM月dd日', Main.OrderDate)", "2024年05月15日"},
