@@ -422,7 +422,7 @@ Template Template::fromBytes(const QByteArray &bytes)
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes.mid(eol + 1), &err);
     if (err.error != QJsonParseError::NoError)
-        damaged(err.errorString());
+        damaged(QStringLiteral("内容不完整或格式错误（第 %1 个字符）").arg(err.offset));
     if (!doc.isObject())
         damaged(QStringLiteral("缺少报表内容"));
     const QJsonObject root = doc.object();
