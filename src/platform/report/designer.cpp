@@ -149,7 +149,9 @@ Designer::Designer(QWidget *parent) : QMainWindow(parent)
     m_variables = new QTableWidget(0, 3, varBox);
     m_variables->setObjectName(QStringLiteral("variableTable"));
     m_variables->setHorizontalHeaderLabels({QStringLiteral("变量"), QStringLiteral("值"), QStringLiteral("表达式")});
-    m_variables->horizontalHeader()->setStretchLastSection(true);
+    m_variables->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_variables->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_variables->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     m_variables->verticalHeader()->hide();
     connect(m_variables, &QTableWidget::itemChanged, this, [this] { applyVariablesTable(); });
     auto *addVar = new QPushButton(QStringLiteral("添加"), varBox);
@@ -598,29 +600,28 @@ void Designer::newTemplate()
 
 namespace {
 
-const char kFilter[] = "打印报表(*.frf)|*.frf";
+QString chooseTemplateFile(FileRequest::Kind kind, const QString &caption, const QString &fileName = {})
+{
+    FileRequest request;
+    request.kind = kind;
+    request.caption = caption;
+    request.fileName = fileName;
+    request.filter = QStringLiteral("打印报表(*.frf)|*.frf");
+    return services::files().choose(request);
+}
 
 } // namespace
 
 void Designer::openWithDialog()
 {
-    FileRequest request;
-    request.kind = FileRequest::Open;
-    request.caption = QStringLiteral("打开报表");
-    request.filter = QString::fromUtf8(kFilter);
-    const QString path = services::files().choose(request);
+    const QString path = chooseTemplateFile(FileRequest::Open, QStringLiteral("打开报表"));
     if (!path.isEmpty())
         open(path);
 }
 
 void Designer::saveAsWithDialog()
 {
-    FileRequest request;
-    request.kind = FileRequest::Save;
-    request.caption = QStringLiteral("保存报表");
-    request.fileName = m_template.title;
-    request.filter = QString::fromUtf8(kFilter);
-    const QString path = services::files().choose(request);
+    const QString path = chooseTemplateFile(FileRequest::Save, QStringLiteral("保存报表"), m_template.title);
     if (!path.isEmpty())
         saveAs(path);
 }

@@ -17,6 +17,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -58,11 +59,6 @@ QDoubleSpinBox *millimetres(QWidget *parent, double max = 2000)
     return s;
 }
 
-const std::pair<BarcodeType, const char *> kBarcodeNames[] = {
-    {BarcodeType::Code128, "Code 128"}, {BarcodeType::Ean13, "EAN-13"},
-    {BarcodeType::QrCode, "QR 码"},     {BarcodeType::Code39, "Code 39"},
-};
-
 } // namespace
 
 PropertyPanel::PropertyPanel(Designer *designer) : QWidget(designer), m_designer(designer)
@@ -74,15 +70,30 @@ PropertyPanel::PropertyPanel(Designer *designer) : QWidget(designer), m_designer
     m_pages->addWidget(empty);
     buildItemPage();
     buildBandPage();
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(m_pages);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(m_pages);
+    layout->addWidget(scroll);
+}
+
+QFormLayout *PropertyPanel::addFormPage()
+{
+    auto *page = new QWidget(m_pages);
+    auto *layout = new QVBoxLayout(page);
+    auto *form = new QFormLayout;
+    layout->addLayout(form);
+    layout->addStretch();
+    m_pages->addWidget(page);
+    return form;
 }
 
 void PropertyPanel::buildItemPage()
 {
-    auto *page = new QWidget(m_pages);
-    m_itemForm = new QFormLayout(page);
+    m_itemForm = addFormPage();
+    QWidget *page = m_itemForm->parentWidget();
     m_kind = new QLabel(page);
     m_name = new QLineEdit(page);
     m_text = new QPlainTextEdit(page);
@@ -124,8 +135,8 @@ void PropertyPanel::buildItemPage()
     m_fill = new QLineEdit(page);
     m_fill->setPlaceholderText(QStringLiteral("无，或如 #e8e8e8"));
     m_barcode = new QComboBox(page);
-    for (const auto &[type, name] : kBarcodeNames)
-        m_barcode->addItem(QString::fromUtf8(name), int(type));
+    for (BarcodeType type : {BarcodeType::Code128, BarcodeType::Ean13, BarcodeType::QrCode, BarcodeType::Code39})
+        m_barcode->addItem(barcodeTypeCaption(type), int(type));
     m_showText = new QCheckBox(QStringLiteral("显示文字"), page);
     m_picture = new QPushButton(QStringLiteral("载入图片…"), page);
     m_keepAspect = new QCheckBox(QStringLiteral("保持比例"), page);
@@ -159,7 +170,6 @@ void PropertyPanel::buildItemPage()
     m_itemForm->addRow(QString(), m_showText);
     m_itemForm->addRow(QStringLiteral("图片"), m_picture);
     m_itemForm->addRow(QString(), m_keepAspect);
-    m_pages->addWidget(page);
 
     auto apply = [this] { applyItem(); };
     for (QLineEdit *e : {m_name, m_fill})
@@ -180,8 +190,8 @@ void PropertyPanel::buildItemPage()
 
 void PropertyPanel::buildBandPage()
 {
-    auto *page = new QWidget(m_pages);
-    m_bandForm = new QFormLayout(page);
+    m_bandForm = addFormPage();
+    QWidget *page = m_bandForm->parentWidget();
     m_bandKind = new QLabel(page);
     m_bandName = new QLineEdit(page);
     m_bandHeight = millimetres(page);
@@ -200,7 +210,6 @@ void PropertyPanel::buildBandPage()
     m_bandForm->addRow(QStringLiteral("关联字段"), m_linkField);
     m_bandForm->addRow(QStringLiteral("主表字段"), m_masterField);
     m_bandForm->addRow(QString(), m_newPage);
-    m_pages->addWidget(page);
 
     auto apply = [this] { applyBand(); };
     for (QLineEdit *e : {m_bandName, m_condition, m_linkField, m_masterField})

@@ -30,6 +30,7 @@ public:
     void showSelection();
 
 private:
+    QFormLayout *addFormPage();
     void buildItemPage();
     void buildBandPage();
     void applyItem();

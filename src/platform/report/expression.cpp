@@ -134,25 +134,24 @@ private:
         return n;
     }
 
-    NodePtr orExpr()
+    // A left-associative chain: operand (operator operand)...
+    NodePtr chain(NodePtr (Parser::*operand)(), std::initializer_list<const char *> operators)
     {
-        NodePtr left = andExpr();
-        while (isKeyword("OR")) {
+        NodePtr left = (this->*operand)();
+        for (;;) {
+            const char *matched = nullptr;
+            for (const char *op : operators)
+                if (isOp(op) || isKeyword(op))
+                    matched = op;
+            if (!matched)
+                return left;
             advance();
-            left = make(Node::Binary, QStringLiteral("OR"), {left, andExpr()});
+            left = make(Node::Binary, QString::fromLatin1(matched), {left, (this->*operand)()});
         }
-        return left;
     }
 
-    NodePtr andExpr()
-    {
-        NodePtr left = notExpr();
-        while (isKeyword("AND")) {
-            advance();
-            left = make(Node::Binary, QStringLiteral("AND"), {left, notExpr()});
-        }
-        return left;
-    }
+    NodePtr orExpr() { return chain(&Parser::andExpr, {"OR"}); }
+    NodePtr andExpr() { return chain(&Parser::notExpr, {"AND"}); }
 
     NodePtr notExpr()
     {
@@ -174,27 +173,8 @@ private:
         return left;
     }
 
-    NodePtr additive()
-    {
-        NodePtr left = multiplicative();
-        while (isOp("+") || isOp("-")) {
-            const QString op = m_tok.text;
-            advance();
-            left = make(Node::Binary, op, {left, multiplicative()});
-        }
-        return left;
-    }
-
-    NodePtr multiplicative()
-    {
-        NodePtr left = unary();
-        while (isOp("*") || isOp("/")) {
-            const QString op = m_tok.text;
-            advance();
-            left = make(Node::Binary, op, {left, unary()});
-        }
-        return left;
-    }
+    NodePtr additive() { return chain(&Parser::multiplicative, {"+", "-"}); }
+    NodePtr multiplicative() { return chain(&Parser::unary, {"*", "/"}); }
 
     NodePtr unary()
     {

@@ -15,14 +15,17 @@ namespace {
 
 const QByteArray kMagic = QByteArrayLiteral("JYREPORT ");
 
-struct KindName
+// The names of an enumeration's values: the key in the file and the caption
+// the designer shows.
+template<typename E>
+struct Named
 {
-    BandKind kind;
+    E value;
     const char *key;
     const char *caption;
 };
 
-const KindName kBandKinds[] = {
+const Named<BandKind> kBandKinds[] = {
     {BandKind::ReportTitle, "reportTitle", "报表标题"},
     {BandKind::PageHeader, "pageHeader", "页眉"},
     {BandKind::ColumnHeader, "columnHeader", "栏目头"},
@@ -34,14 +37,7 @@ const KindName kBandKinds[] = {
     {BandKind::PageFooter, "pageFooter", "页脚"},
 };
 
-struct ItemName
-{
-    ItemKind kind;
-    const char *key;
-    const char *caption;
-};
-
-const ItemName kItemKinds[] = {
+const Named<ItemKind> kItemKinds[] = {
     {ItemKind::Text, "text", "文本"},
     {ItemKind::Line, "line", "线条"},
     {ItemKind::Rect, "rect", "矩形"},
@@ -49,12 +45,44 @@ const ItemName kItemKinds[] = {
     {ItemKind::Barcode, "barcode", "条码"},
 };
 
-const std::pair<BarcodeType, const char *> kBarcodeTypes[] = {
-    {BarcodeType::Code128, "code128"},
-    {BarcodeType::Ean13, "ean13"},
-    {BarcodeType::QrCode, "qr"},
-    {BarcodeType::Code39, "code39"},
+const Named<BarcodeType> kBarcodeTypes[] = {
+    {BarcodeType::Code128, "code128", "Code 128"},
+    {BarcodeType::Ean13, "ean13", "EAN-13"},
+    {BarcodeType::QrCode, "qr", "QR 码"},
+    {BarcodeType::Code39, "code39", "Code 39"},
 };
+
+template<typename E, size_t N>
+const Named<E> *findNamed(const Named<E> (&table)[N], E value)
+{
+    for (const Named<E> &n : table)
+        if (n.value == value)
+            return &n;
+    return nullptr;
+}
+
+template<typename E, size_t N>
+std::optional<E> fromKey(const Named<E> (&table)[N], const QString &key)
+{
+    for (const Named<E> &n : table)
+        if (key == QLatin1String(n.key))
+            return n.value;
+    return std::nullopt;
+}
+
+template<typename E, size_t N>
+QString keyOf(const Named<E> (&table)[N], E value)
+{
+    const Named<E> *n = findNamed(table, value);
+    return n ? QString::fromLatin1(n->key) : QString();
+}
+
+template<typename E, size_t N>
+QString captionOf(const Named<E> (&table)[N], E value)
+{
+    const Named<E> *n = findNamed(table, value);
+    return n ? QString::fromUtf8(n->caption) : QString();
+}
 
 [[noreturn]] void damaged(const QString &detail)
 {
@@ -248,12 +276,10 @@ Item itemFromJson(const QJsonObject &o)
 {
     Item it;
     const QString type = text(o, "type");
-    bool known = false;
-    for (const ItemName &k : kItemKinds)
-        if (type == QLatin1String(k.key))
-            it.kind = k.kind, known = true;
-    if (!known)
+    const auto kind = fromKey(kItemKinds, type);
+    if (!kind)
         damaged(QStringLiteral("未知的对象类型 %1").arg(type));
+    it.kind = *kind;
     it.name = text(o, "name");
     it.rect = QRectF(number(o, "x", 0, -1e4), number(o, "y", 0, -1e4), number(o, "width", 0),
                      number(o, "height", 0));
@@ -336,58 +362,42 @@ Band bandFromJson(const QJsonObject &o)
 
 QString bandKindKey(BandKind kind)
 {
-    for (const KindName &k : kBandKinds)
-        if (k.kind == kind)
-            return QLatin1String(k.key);
-    return {};
+    return keyOf(kBandKinds, kind);
 }
 
 QString bandKindCaption(BandKind kind)
 {
-    for (const KindName &k : kBandKinds)
-        if (k.kind == kind)
-            return QString::fromUtf8(k.caption);
-    return {};
+    return captionOf(kBandKinds, kind);
 }
 
 std::optional<BandKind> bandKindFromKey(const QString &key)
 {
-    for (const KindName &k : kBandKinds)
-        if (key == QLatin1String(k.key))
-            return k.kind;
-    return std::nullopt;
+    return fromKey(kBandKinds, key);
 }
 
 QString itemKindKey(ItemKind kind)
 {
-    for (const ItemName &k : kItemKinds)
-        if (k.kind == kind)
-            return QLatin1String(k.key);
-    return {};
+    return keyOf(kItemKinds, kind);
 }
 
 QString itemKindCaption(ItemKind kind)
 {
-    for (const ItemName &k : kItemKinds)
-        if (k.kind == kind)
-            return QString::fromUtf8(k.caption);
-    return {};
+    return captionOf(kItemKinds, kind);
 }
 
 QString barcodeTypeKey(BarcodeType type)
 {
-    for (const auto &[t, key] : kBarcodeTypes)
-        if (t == type)
-            return QLatin1String(key);
-    return {};
+    return keyOf(kBarcodeTypes, type);
+}
+
+QString barcodeTypeCaption(BarcodeType type)
+{
+    return captionOf(kBarcodeTypes, type);
 }
 
 std::optional<BarcodeType> barcodeTypeFromKey(const QString &key)
 {
-    for (const auto &[t, k] : kBarcodeTypes)
-        if (key == QLatin1String(k))
-            return t;
-    return std::nullopt;
+    return fromKey(kBarcodeTypes, key);
 }
 
 QRectF PageSetup::printableRect() const

@@ -38,6 +38,7 @@ QString itemKindCaption(ItemKind kind);
 
 enum class BarcodeType { Code128, Ean13, QrCode, Code39 };
 QString barcodeTypeKey(BarcodeType type);
+QString barcodeTypeCaption(BarcodeType type);
 std::optional<BarcodeType> barcodeTypeFromKey(const QString &key);
 
 // Sides of a text frame, combined as flags.

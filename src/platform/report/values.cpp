@@ -1,5 +1,6 @@
 #include "report/values.h"
 
+#include "platform/database.h"
 #include "platform/decimal.h"
 
 #include <QtCore/QDateTime>
@@ -170,22 +171,15 @@ QString valueText(const QVariant &v)
 {
     if (v.isNull())
         return {};
-    switch (v.metaType().id()) {
-    case QMetaType::Bool:
+    if (v.metaType().id() == QMetaType::Bool)
         return v.toBool() ? QStringLiteral("是") : QStringLiteral("否");
-    case QMetaType::Double:
+    if (v.metaType().id() == QMetaType::Double)
         return Decimal::fromDouble(v.toDouble()).toPlainString();
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case QMetaType::QTime:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
-    default:
-        if (v.metaType() == QMetaType::fromType<Decimal>())
-            return v.value<Decimal>().toString();
-        return v.toString();
-    }
+    // Dates print as the data layer hands them out: ISO text.
+    const QVariant n = normaliseValue(v, FieldKind::Unknown);
+    if (n.metaType() == QMetaType::fromType<Decimal>())
+        return n.value<Decimal>().toString();
+    return n.toString();
 }
 
 QString formatFloat(const QString &format, const Decimal &value)
