@@ -66,7 +66,7 @@ int Layout::sourceIndex(const QString &name) const
     return -1;
 }
 
-void Layout::buildBlocks()
+void Layout::buildBlocks(bool strict)
 {
     const QList<Band> &bands = m_report.m_template.bands;
     auto sourceOf = [&](int band) {
@@ -74,7 +74,7 @@ void Layout::buildBlocks()
         if (name.isEmpty())
             return -1;
         const int s = sourceIndex(name);
-        if (s < 0)
+        if (s < 0 && strict)
             throw ReportError(QStringLiteral("找不到数据源“%1”（区域 %2）").arg(name, bands[band].name));
         return s;
     };
@@ -327,17 +327,17 @@ std::optional<QVariant> Layout::call(const QString &name, const QVariantList &ar
     return std::nullopt;
 }
 
+// Outside a preparation the data may not all be there yet: a window reads
+// "StortStr" before it hands over the lines the variable orders.
 QVariant Layout::evaluate(const QString &expression)
 {
-    m_blocks.clear();
-    buildBlocks();
+    buildBlocks(false);
     return Expression::parse(expression).evaluate(*this);
 }
 
 QVariant Layout::variable(const QString &name)
 {
-    m_blocks.clear();
-    buildBlocks();
+    buildBlocks(false);
     return lookup(QString(), name).value_or(QVariant());
 }
 
@@ -457,6 +457,7 @@ bool Layout::placeDeferred(BandKind kind, double y)
     // totals cover the rows of the page.
     const Rows base(m_rows.size(), -1);
     const Rows saved = m_rows;
+    const int savedBand = m_bandSource;
     bool any = false;
     for (int i = 0; i < m_report.m_template.bands.size(); ++i) {
         if (m_report.m_template.bands[i].kind != kind)
@@ -473,6 +474,7 @@ bool Layout::placeDeferred(BandKind kind, double y)
         any = true;
     }
     m_rows = saved;
+    m_bandSource = savedBand;
     return any;
 }
 
@@ -631,7 +633,7 @@ void Layout::layoutPass()
 
 PreparedReport Layout::run()
 {
-    buildBlocks();
+    buildBlocks(true);
     layoutPass();
     // TOTALPAGES is known only after a first pass; the second one prints it.
     bool usesTotal = false;

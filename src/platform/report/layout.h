@@ -54,7 +54,7 @@ private:
         QList<PlacedItem> items; // geometry relative to the band's top-left
     };
 
-    void buildBlocks();
+    void buildBlocks(bool strict);
     QList<const Block *> allBlocks() const;
     int sourceIndex(const QString &name) const;
     QList<int> rowsOf(const Block &block, const Rows &parent);

@@ -116,8 +116,14 @@ TEST(Render, PagesRepeatHeadersAndCarryTotals)
              {textItem(QStringLiteral("本页 [SUM(Amount)] 第 [PAGE#]/[TOTALPAGES] 页"), QRectF(0, 0, 90, 6))}),
     };
     Report r(t);
+    // A source set first with a field of the same name must not take over the
+    // lines' own field on later pages.
+    auto header = std::make_shared<TableSource>(QStringList{"Amount"});
+    header->addRow({dec("99.00")});
+    r.setDataSource(QStringLiteral("Main"), header);
     r.setDataSource(QStringLiteral("Detail"), manyLines(25));
     const PreparedReport p = r.prepare();
+    EXPECT_FALSE(p.pageText(1).contains(QStringLiteral("99.00")));
 
     // 80 mm printable: title, headers and footer leave room for 8 lines on the
     // first page and 10 on the others.
@@ -215,12 +221,16 @@ TEST(Render, GrowingTextKeepsTheRowTogether)
 
 TEST(Render, StortStrOrdersTheLines)
 {
-    // The bill windows read the template's "StortStr" and print the lines in that
-    // order; the lines on screen keep theirs.
-    Report r = purchaseOrder();
-    EXPECT_TRUE(r.hasVariable(QStringLiteral("StortStr")));
-    EXPECT_EQ(r.variable(QStringLiteral("StortStr")).toString(), QString());
+    // The bill windows read the template's "StortStr", before they hand over the
+    // lines, and print the lines in that order; the lines on screen keep theirs.
+    Report bare;
+    bare.loadFromBytes(deliveredTemplate(QStringLiteral("purchaseorder")));
+    EXPECT_TRUE(bare.hasVariable(QStringLiteral("StortStr")));
+    EXPECT_EQ(bare.variable(QStringLiteral("StortStr")).toString(), QString());
+    EXPECT_FALSE(bare.hasVariable(QStringLiteral("NoSuchVariable")));
+    EXPECT_TRUE(bare.variable(QStringLiteral("NoSuchVariable")).isNull());
 
+    Report r = purchaseOrder();
     Template t = r.templ();
     for (Variable &v : t.variables)
         if (v.name == u"StortStr")
