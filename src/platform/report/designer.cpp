@@ -6,6 +6,7 @@
 
 #include "platform/services.h"
 
+#include <QtCore/QEventLoop>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QComboBox>
@@ -591,6 +592,17 @@ void Designer::preview()
     }
 }
 
+void Designer::showModal()
+{
+    QEventLoop loop;
+    setWindowModality(Qt::ApplicationModal);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    m_closed = [&loop] { loop.quit(); };
+    show();
+    loop.exec();
+    m_closed = nullptr;
+}
+
 void Designer::newTemplate()
 {
     setTemplate(blankTemplate());
@@ -688,6 +700,8 @@ void Designer::closeEvent(QCloseEvent *event)
 {
     if (!m_modified) {
         event->accept();
+        if (m_closed)
+            m_closed();
         return;
     }
     MessageRequest request;
@@ -696,10 +710,13 @@ void Designer::closeEvent(QCloseEvent *event)
     request.icon = MessageIcon::Question;
     request.buttons = MessageButtons::YesNoCancel;
     const MessageAnswer answer = services::messages().show(request);
-    if (answer == MessageAnswer::Cancel || (answer == MessageAnswer::Yes && !save()))
+    if (answer == MessageAnswer::Cancel || (answer == MessageAnswer::Yes && !save())) {
         event->ignore();
-    else
-        event->accept();
+        return;
+    }
+    event->accept();
+    if (m_closed)
+        m_closed();
 }
 
 } // namespace report

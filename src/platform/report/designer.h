@@ -79,6 +79,9 @@ public:
     // Loads a template file; a foreign or damaged one is refused with its message.
     bool open(const QString &path);
     void preview();
+    // Shows the designer modally and returns when it is closed (the template
+    // manager's "修 改").
+    void showModal();
 
     QGraphicsView *view() const { return m_view; }
     DesignerScene *scene() const { return m_scene; }
@@ -113,6 +116,7 @@ private:
     QPair<int, int> m_selection{-1, -1};
     QString m_fileName;
     SaveHandler m_saveHandler;
+    std::function<void()> m_closed; // ends showModal()
     bool m_modified = false;
     bool m_refreshing = false;
 

@@ -5,8 +5,10 @@
 
 #include "platform/decimal.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 
 #include <memory>
 
@@ -41,6 +43,18 @@ inline std::shared_ptr<report::TableSource> orderLines()
     t->addRow({qint64(3), QStringLiteral("B-07"), QStringLiteral("焊丝"), QStringLiteral("1.2"), QStringLiteral("卷"),
                dec("2.0000"), dec("100.1000"), dec("200.20")});
     return t;
+}
+
+// A small red JPEG, as a picture object holds it.
+inline QByteArray redJpeg()
+{
+    QImage img(16, 8, QImage::Format_RGB32);
+    img.fill(QColor(220, 20, 20));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "JPEG");
+    return bytes;
 }
 
 // Text of a PDF through pdftotext. Qt's PDF writer maps a glyph that an

@@ -5,6 +5,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGraphicsView>
@@ -242,6 +243,17 @@ TEST_F(DesignerTest, ForeignFileIsRefused)
     EXPECT_EQ(files.requests().last().filter, QStringLiteral("打印报表(*.frf)|*.frf"));
     EXPECT_EQ(d.templ(), before);
     EXPECT_TRUE(d.fileName().isEmpty());
+}
+
+TEST_F(DesignerTest, ModalUseEndsWhenClosed)
+{
+    QTimer::singleShot(0, &d, [this] {
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.windowModality(), Qt::ApplicationModal);
+        d.close();
+    });
+    d.showModal();
+    EXPECT_FALSE(d.isVisible());
 }
 
 TEST_F(DesignerTest, ClosingAsksAboutChanges)

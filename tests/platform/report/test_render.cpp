@@ -270,6 +270,14 @@ TEST(Render, FailingExpressionNamesTheObject)
 TEST(Render, PageImageShowsTheTemplate)
 {
     Report r = purchaseOrder();
+    Template t = r.templ();
+    Item logo;
+    logo.kind = ItemKind::Picture;
+    logo.name = QStringLiteral("Logo");
+    logo.rect = QRectF(0, 0, 20, 10);
+    logo.image = reporttest::redJpeg();
+    t.bands[0].items.append(logo);
+    r.setTemplate(t);
     const QImage img = renderPage(r.prepare(), 0, 100);
     EXPECT_EQ(img.size(), QSize(827, 1169)); // A4 at 100 dpi
     int dark = 0;
@@ -277,6 +285,10 @@ TEST(Render, PageImageShowsTheTemplate)
         for (int x = 0; x < img.width(); x += 2)
             dark += qGray(img.pixel(x, y)) < 128;
     EXPECT_GT(dark, 1000);
+    // The JPEG logo at the top-left of the printable area (15 mm, 12 mm).
+    const QColor logoPixel = img.pixelColor(int(25 / 25.4 * 100), int(17 / 25.4 * 100));
+    EXPECT_GT(logoPixel.red(), 180);
+    EXPECT_LT(logoPixel.green(), 80);
 }
 
 } // namespace

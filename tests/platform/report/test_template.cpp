@@ -1,29 +1,18 @@
 #include "report/deliveredtemplates.h"
 #include "report/reporttemplate.h"
 
-#include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
+#include "fixtures.h"
 #include "support/printers.h"
 
 using namespace report;
 
 namespace {
-
-QByteArray jpeg()
-{
-    QImage img(16, 8, QImage::Format_RGB32);
-    img.fill(QColor(200, 30, 30));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "JPEG");
-    return bytes;
-}
 
 // Every kind of band and object with settings away from their defaults.
 Template everything()
@@ -79,7 +68,7 @@ Template everything()
     picture.kind = ItemKind::Picture;
     picture.name = QStringLiteral("Picture1");
     picture.rect = QRectF(40, 0, 20, 10);
-    picture.image = jpeg();
+    picture.image = reporttest::redJpeg();
     picture.keepAspect = false;
     Item barcode;
     barcode.kind = ItemKind::Barcode;
