@@ -807,15 +807,9 @@ void DataSet::post()
     if (m_state == State::Browse)
         return;
     const int r = currentRecord();
-    if (m_state == State::Edit && m_status[size_t(r)] == Unchanged) {
-        const QVariant *c = cells(r);
-        for (int i = 0; i < m_width; ++i) {
-            if (!datasetvalue::same(c[i], m_editBackup[size_t(i)])) {
-                m_status[size_t(r)] = Modified;
-                m_originals[r] = std::move(m_editBackup);
-                break;
-            }
-        }
+    if (editDiffers()) {
+        m_status[size_t(r)] = Modified;
+        m_originals[r] = std::move(m_editBackup);
     }
     m_editBackup.clear();
     m_state = State::Browse;
@@ -830,6 +824,18 @@ void DataSet::post()
     }
     notifyRow(&DataSetObserver::recordChanged, m_cur);
     fire(afterPost);
+}
+
+// An unchanged record in edit state whose values now differ from before the edit.
+bool DataSet::editDiffers() const
+{
+    if (m_state != State::Edit || m_status[size_t(currentRecord())] != Unchanged)
+        return false;
+    const QVariant *now = cells(currentRecord());
+    for (int i = 0; i < m_width; ++i)
+        if (!datasetvalue::same(now[i], m_editBackup[size_t(i)]))
+            return true;
+    return false;
 }
 
 void DataSet::cancel()
@@ -1354,15 +1360,9 @@ std::unique_ptr<DataSet> DataSet::clone() const
     c->m_state = State::Browse;
     // A record being edited is copied as if posted.
     const int r = currentRecord();
-    if (m_state == State::Edit && m_status[size_t(r)] == Unchanged) {
-        const QVariant *now = cells(r);
-        for (int i = 0; i < m_width; ++i) {
-            if (!datasetvalue::same(now[i], m_editBackup[size_t(i)])) {
-                c->m_status[size_t(r)] = Modified;
-                c->m_originals[r] = m_editBackup;
-                break;
-            }
-        }
+    if (editDiffers()) {
+        c->m_status[size_t(r)] = Modified;
+        c->m_originals[r] = m_editBackup;
     }
     return c;
 }

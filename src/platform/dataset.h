@@ -294,6 +294,7 @@ private:
     void placeCursor(int index, bool bof, bool eof, int previousRecord);
     void afterCursorChange(int previousRecord);
     void startInsert(bool appendAtEnd);
+    bool editDiffers() const;
     void removeFromView(int index);
     void fire(const std::function<void(DataSet &)> &event);
 
