@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cmath>
 #include <list>
 #include <unordered_map>
 
@@ -94,6 +95,19 @@ bool isTextLostConnection(const QString &t)
     return false;
 }
 
+// Decimal::fromDouble without the detour through text, for the usual double
+// that is the nearest one to a value of at most six places (then exactly the
+// same result); SQLite hands every NUMERIC value over as a double.
+Decimal decimalFromDouble(double d)
+{
+    if (std::fabs(d) < 2147483648.0) {
+        const qint64 m = std::llround(d * 1e6);
+        if (double(m) / 1e6 == d)
+            return Decimal::fromMantissa(m, Decimal::MaxScale);
+    }
+    return Decimal::fromDouble(d);
+}
+
 } // namespace
 
 QVariant normaliseValue(const QVariant &v, FieldKind kind)
@@ -120,7 +134,7 @@ QVariant normaliseValue(const QVariant &v, FieldKind kind)
         return v;
     case QMetaType::Double:
     case QMetaType::Float:
-        return QVariant::fromValue(Decimal::fromDouble(v.toDouble()));
+        return QVariant::fromValue(decimalFromDouble(v.toDouble()));
     case QMetaType::QString:
         if (kind == FieldKind::Decimal) {
             // PostgreSQL NUMERIC arrives as text so that no digit is lost.

@@ -1038,28 +1038,37 @@ std::vector<int> DataSet::computeView() const
 
 void DataSet::sortView(std::vector<int> &view) const
 {
+    // The first key travels with each item, so that most comparisons touch no
+    // other memory; further keys are looked up on ties only.
+    struct Item
+    {
+        SortCell first;
+        int position;
+    };
     const size_t n = view.size();
-    const size_t k = m_sortKeys.size();
-    std::vector<SortCell> keys(n * k);
+    const size_t more = m_sortKeys.size() - 1;
+    std::vector<Item> items(n);
+    std::vector<SortCell> rest(n * more);
     for (size_t i = 0; i < n; ++i) {
         const QVariant *c = cells(view[i]);
-        for (size_t j = 0; j < k; ++j)
-            keys[i * k + j] = sortCell(c[m_sortKeys[j].field]);
+        items[i] = Item{sortCell(c[m_sortKeys[0].field]), int(i)};
+        for (size_t j = 0; j < more; ++j)
+            rest[i * more + j] = sortCell(c[m_sortKeys[j + 1].field]);
     }
-    std::vector<int> perm(n);
-    std::iota(perm.begin(), perm.end(), 0);
+    const auto order = [](int c, bool descending) { return descending ? c > 0 : c < 0; };
     // Ties keep their order, so sorting is stable.
-    std::sort(perm.begin(), perm.end(), [&](int a, int b) {
-        for (size_t j = 0; j < k; ++j) {
-            const int c = compareCells(keys[size_t(a) * k + j], keys[size_t(b) * k + j]);
-            if (c != 0)
-                return m_sortKeys[j].descending ? c > 0 : c < 0;
+    std::sort(items.begin(), items.end(), [&](const Item &a, const Item &b) {
+        if (const int c = compareCells(a.first, b.first))
+            return order(c, m_sortKeys[0].descending);
+        for (size_t j = 0; j < more; ++j) {
+            if (const int c = compareCells(rest[size_t(a.position) * more + j], rest[size_t(b.position) * more + j]))
+                return order(c, m_sortKeys[j + 1].descending);
         }
-        return a < b;
+        return a.position < b.position;
     });
     std::vector<int> sorted(n);
     for (size_t i = 0; i < n; ++i)
-        sorted[i] = view[size_t(perm[i])];
+        sorted[i] = view[size_t(items[i].position)];
     view.swap(sorted);
 }
 
