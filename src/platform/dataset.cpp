@@ -36,17 +36,26 @@ void each(const std::vector<DataSetObserver *> &observers, Fn fn)
         fn(o);
 }
 
-// One value of a sort column, prepared so that comparing needs no lookups.
+// One value of a sort column, prepared so that comparing needs no lookups:
+// numbers scaled to Decimal::MaxScale places, texts by their characters.
 struct SortCell
 {
-    __int128 number = 0; // numbers scaled to Decimal::MaxScale places
-    const QVariant *value = nullptr;
-    Class cls = Class::Null;
+    union {
+        __int128 number;
+        struct
+        {
+            const QChar *data;
+            qsizetype size;
+        } text;
+    };
+    const QVariant *value;
+    Class cls;
 };
 
 SortCell sortCell(const QVariant &v)
 {
     SortCell s;
+    s.number = 0;
     s.cls = datasetvalue::classOf(v);
     s.value = &v;
     if (s.cls == Class::Number) {
@@ -55,6 +64,9 @@ SortCell sortCell(const QVariant &v)
         for (int i = d.scale(); i < Decimal::MaxScale; ++i)
             n *= 10;
         s.number = n;
+    } else if (s.cls == Class::Text) {
+        const QString &t = datasetvalue::textOf(v);
+        s.text = {t.constData(), t.size()};
     }
     return s;
 }
@@ -69,7 +81,7 @@ int compareCells(const SortCell &a, const SortCell &b)
     case Class::Number:
         return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
     case Class::Text:
-        return datasetvalue::textOf(*a.value).compare(datasetvalue::textOf(*b.value));
+        return QStringView(a.text.data, a.text.size).compare(QStringView(b.text.data, b.text.size));
     case Class::Other:
         break;
     }
@@ -1115,9 +1127,11 @@ int DataSet::applyUpdates(Database &db, const QString &table, const QStringList 
     checkActive();
     leaveRecord();
     const auto identifier = [](const QString &name) {
-        if (!sqltext::isIdentifier(name))
+        try {
+            return sqltext::checkIdentifier(name);
+        } catch (const std::invalid_argument &) {
             fail(QStringLiteral("表名或字段名无效：") + name);
-        return name;
+        }
     };
     const QString t = identifier(table);
     if (keyFields.isEmpty())
