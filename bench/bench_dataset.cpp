@@ -1,8 +1,9 @@
 // The client-side data set against the bare Qt calls it stands on, on 100,000
 // rows of 20 columns (integers, decimals, texts, dates), on both engines:
 //   Open    reading the whole SELECT into a data set, against a QSqlQuery
-//           loop that reads every value of the same SELECT (ratio), and the
-//           heap the loaded set holds per record;
+//           loop that reads every value of the same SELECT (ratio); the same
+//           rows through SqlCursor alone (the database layer's share); the
+//           first open of the process; the heap the loaded set holds per record;
 //   Sort    a client-side Sort on two keys, against std::sort of the first
 //           key's texts alone;
 //   Filter  a client-side Filter, against the same condition written in C++.
@@ -176,6 +177,15 @@ void BM_Open(benchmark::State &state)
     if (!db)
         return;
     bareLoop(*db); // warm the caches for all three
+    // The first open of the process also grows the heap; later ones reuse it,
+    // as a program that has opened windows before does.
+    static std::map<Engine, double> firstOpen;
+    if (!firstOpen.count(engine)) {
+        const auto t0 = Clock::now();
+        DataSet ds;
+        ds.open(*db, QString::fromLatin1(Select));
+        firstOpen[engine] = seconds(t0, Clock::now());
+    }
     double baseline = 0, cursor = 0, open = 0;
     size_t bytes = 0;
     for (auto _ : state) {
@@ -200,6 +210,7 @@ void BM_Open(benchmark::State &state)
     state.counters["query_ms"] = baseline / n * 1000;
     state.counters["cursor_ms"] = cursor / n * 1000;
     state.counters["open_ms"] = open / n * 1000;
+    state.counters["first_open_ms"] = firstOpen[engine] * 1000;
     state.counters["ratio"] = open / baseline;
     state.counters["bytes_per_record"] = double(bytes) / Rows;
     state.SetLabel(engineName(engine).toStdString());
