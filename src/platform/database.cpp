@@ -103,14 +103,70 @@ Decimal decimalFromDouble(double d)
     if (std::fabs(d) < 2147483648.0) {
         const qint64 m = std::llround(d * 1e6);
         if (double(m) / 1e6 == d)
-            return Decimal::fromMantissa(m, Decimal::MaxScale);
+            return Decimal::fromMantissa(m, Decimal::MaxScale).normalized();
     }
-    return Decimal::fromDouble(d);
+    return Decimal::fromDouble(d).normalized();
+}
+
+// SQLite stores a NUMERIC(p,s) column already rounded to s places (the schema's
+// triggers see to it), so the double is turned straight into that scale.
+Decimal decimalFromDouble(double d, int scale)
+{
+    if (scale < 0 || scale > Decimal::MaxScale)
+        return decimalFromDouble(d);
+    static constexpr double kPow[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    if (std::fabs(d) * kPow[scale] < 9.0e15)
+        return Decimal::fromMantissa(std::llround(d * kPow[scale]), scale);
+    return decimalFromDouble(d).withScale(scale);
+}
+
+// "NUMERIC(18,4)" -> 4; -1 when the declared type names no scale.
+int scaleOfDeclType(const char *decl)
+{
+    const QByteArray t(decl);
+    const int open = t.indexOf('('), comma = t.indexOf(',', open), close = t.indexOf(')', comma);
+    if (open < 0 || comma < 0 || close < 0)
+        return -1;
+    bool ok = false;
+    const int scale = t.mid(comma + 1, close - comma - 1).trimmed().toInt(&ok);
+    return ok ? scale : -1;
+}
+
+struct ColumnInfo
+{
+    FieldKind kind = FieldKind::Unknown;
+    int scale = -1;
+};
+
+// The kind (and for exact numbers the scale) of one result column. SQLite's
+// declared types tell more than Qt's guess from them; expressions have none, so
+// the current row's value decides.
+ColumnInfo describeColumn(const QSqlQuery &q, const QSqlRecord &rec, int i, Engine engine)
+{
+    ColumnInfo c;
+    if (engine == Engine::Sqlite) {
+        const QVariant h = q.result()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0) {
+            auto *stmt = *static_cast<sqlite3_stmt *const *>(h.constData());
+            if (const char *decl = sqlite3_column_decltype(stmt, i)) {
+                c.kind = kindOfDeclType(decl);
+                if (c.kind == FieldKind::Decimal)
+                    c.scale = scaleOfDeclType(decl);
+                return c;
+            }
+        }
+        c.kind = q.isValid() ? kindOfValue(q.value(i)) : FieldKind::Unknown;
+        return c;
+    }
+    const int id = rec.field(i).metaType().id();
+    c.kind = (id == QMetaType::QDate || id == QMetaType::QDateTime || id == QMetaType::QTime) ? FieldKind::Text
+                                                                                               : kindOfMetaType(id);
+    return c;
 }
 
 } // namespace
 
-QVariant normaliseValue(const QVariant &v, FieldKind kind)
+QVariant normaliseValue(const QVariant &v, FieldKind kind, int scale)
 {
     if (v.isNull())
         return QVariant();
@@ -126,15 +182,15 @@ QVariant normaliseValue(const QVariant &v, FieldKind kind)
     case QMetaType::UInt:
     case QMetaType::Bool:
         if (kind == FieldKind::Decimal)
-            return QVariant::fromValue(Decimal(v.toLongLong()));
+            return QVariant::fromValue(scale > 0 ? Decimal(v.toLongLong()).withScale(scale) : Decimal(v.toLongLong()));
         return QVariant(v.toLongLong());
     case QMetaType::LongLong:
         if (kind == FieldKind::Decimal)
-            return QVariant::fromValue(Decimal(v.toLongLong()));
+            return QVariant::fromValue(scale > 0 ? Decimal(v.toLongLong()).withScale(scale) : Decimal(v.toLongLong()));
         return v;
     case QMetaType::Double:
     case QMetaType::Float:
-        return QVariant::fromValue(decimalFromDouble(v.toDouble()));
+        return QVariant::fromValue(decimalFromDouble(v.toDouble(), scale));
     case QMetaType::QString:
         if (kind == FieldKind::Decimal) {
             // PostgreSQL NUMERIC arrives as text so that no digit is lost.
@@ -311,27 +367,11 @@ void SqlCursor::describe()
     const QSqlRecord rec = m_q->record();
     const int n = rec.count();
     m_names.reserve(n);
-    m_kinds.reserve(n);
-    sqlite3_stmt *stmt = nullptr;
-    if (m_db->engine() == Engine::Sqlite) {
-        const QVariant h = m_q->result()->handle();
-        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
-            stmt = *static_cast<sqlite3_stmt *const *>(h.constData());
-    }
+    m_columns.reserve(n);
     for (int i = 0; i < n; ++i) {
         m_names << rec.fieldName(i);
-        FieldKind kind;
-        if (stmt) {
-            const char *decl = sqlite3_column_decltype(stmt, i);
-            // Expressions have no declared type: the first row's value decides.
-            kind = decl ? kindOfDeclType(decl) : (m_q->isValid() ? kindOfValue(m_q->value(i)) : FieldKind::Unknown);
-        } else {
-            const int id = rec.field(i).metaType().id();
-            kind = (id == QMetaType::QDate || id == QMetaType::QDateTime || id == QMetaType::QTime)
-                ? FieldKind::Text
-                : kindOfMetaType(id);
-        }
-        m_kinds << kind;
+        const ColumnInfo c = describeColumn(*m_q, rec, i, m_db->engine());
+        m_columns << Column{c.kind, c.scale};
     }
 }
 
@@ -367,12 +407,14 @@ int SqlCursor::columnIndex(const QString &name) const
 FieldKind SqlCursor::columnKind(int i) const
 {
     const_cast<SqlCursor *>(this)->describe();
-    return m_kinds.value(i, FieldKind::Unknown);
+    return i >= 0 && i < m_columns.size() ? m_columns[i].kind : FieldKind::Unknown;
 }
 
 QVariant SqlCursor::value(int i) const
 {
-    return normaliseValue(m_q->value(i), m_kinds.value(i, FieldKind::Unknown));
+    if (i < 0 || i >= m_columns.size())
+        return normaliseValue(m_q->value(i), FieldKind::Unknown);
+    return normaliseValue(m_q->value(i), m_columns[i].kind, m_columns[i].scale);
 }
 
 QVariant SqlCursor::value(const QString &name) const
@@ -650,10 +692,8 @@ QVariant Database::scalar(const QString &sql, const Params &params)
     QSqlQuery &q = prepared(sql, params, holder);
     QVariant v;
     if (q.next()) {
-        FieldKind kind = FieldKind::Unknown;
-        if (m_settings.engine == Engine::Postgres)
-            kind = kindOfMetaType(q.record().field(0).metaType().id());
-        v = normaliseValue(q.value(0), kind);
+        const ColumnInfo c = describeColumn(q, q.record(), 0, m_settings.engine);
+        v = normaliseValue(q.value(0), c.kind, c.scale);
     }
     q.finish();
     return v;

@@ -99,7 +99,8 @@ enum class FieldKind { Unknown, Integer, Decimal, Text, Blob };
 
 // Values as the data layer hands them out: integers as qint64, exact numbers
 // as Decimal, dates as ISO text, nulls as a null QVariant.
-QVariant normaliseValue(const QVariant &value, FieldKind kind);
+// `scale` (when not negative) is the declared scale of an exact-number column.
+QVariant normaliseValue(const QVariant &value, FieldKind kind, int scale = -1);
 
 class Database;
 
@@ -130,7 +131,12 @@ private:
     std::unique_ptr<QSqlQuery> m_q;
     QString m_sql;
     QStringList m_names;
-    QList<FieldKind> m_kinds;
+    struct Column
+    {
+        FieldKind kind;
+        int scale;
+    };
+    QList<Column> m_columns;
     bool m_described = false;
 };
 

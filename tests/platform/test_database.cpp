@@ -90,21 +90,23 @@ TEST_P(DatabaseTest, ValuesComeBackNormalised)
     db().exec(QStringLiteral("INSERT INTO V VALUES (:d, :dt, :n, :i, :f)"),
               {{QStringLiteral("d"), QDate(2024, 5, 15)},
                {QStringLiteral("dt"), QDateTime(QDate(2024, 5, 15), QTime(10, 1, 2))},
-               {QStringLiteral("n"), QVariant::fromValue(Decimal::fromString(u"12.35"))},
+               {QStringLiteral("n"), QVariant::fromValue(Decimal::fromString(u"12.3"))},
                {QStringLiteral("i"), 7},
                {QStringLiteral("f"), true}});
     SqlCursor c = db().query(QStringLiteral("SELECT D, DT, N, I, F, N * 2 AS N2, count(*) AS Cnt FROM V GROUP BY D, DT, N, I, F"));
     ASSERT_TRUE(c.next());
     EXPECT_EQ(c.value(QStringLiteral("d")).toString(), QStringLiteral("2024-05-15"));
     EXPECT_EQ(c.value(QStringLiteral("dt")).toString(), QStringLiteral("2024-05-15 10:01:02"));
-    EXPECT_EQ(c.value(QStringLiteral("n")).value<Decimal>(), Decimal::fromString(u"12.35"));
-    EXPECT_EQ(c.value(QStringLiteral("n2")).value<Decimal>(), Decimal::fromString(u"24.7"));
+    // A column's value carries the column's scale on both engines.
+    EXPECT_EQ(c.value(QStringLiteral("n")).value<Decimal>().toString(), QStringLiteral("12.30"));
+    EXPECT_EQ(c.value(QStringLiteral("n2")).value<Decimal>(), Decimal::fromString(u"24.6"));
     EXPECT_EQ(c.value(QStringLiteral("i")).metaType().id(), QMetaType::LongLong);
     EXPECT_EQ(c.value(QStringLiteral("f")).toInt(), 1);
     EXPECT_EQ(c.columnKind(c.columnIndex(QStringLiteral("N"))), FieldKind::Decimal);
     EXPECT_EQ(c.columnKind(c.columnIndex(QStringLiteral("F"))), FieldKind::Integer);
     EXPECT_EQ(c.columnKind(c.columnIndex(QStringLiteral("D"))), FieldKind::Text);
     EXPECT_EQ(c.value(QStringLiteral("cnt")).toInt(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT N FROM V")).value<Decimal>().toString(), QStringLiteral("12.30"));
 }
 
 TEST_P(DatabaseTest, ErrorClassesAreRecognised)
