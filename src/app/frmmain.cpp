@@ -6,9 +6,12 @@
 #include "app/frmsplash.h"
 #include "app/inifile.h"
 #include "app/logincontext.h"
+#include "app/mainmenu.h"
+#include "app/menupruning.h"
 #include "app/mrpsettings.h"
 #include "app/rights.h"
 #include "app/serversettings.h"
+#include "app/windowregistry.h"
 #include "platform/paths.h"
 #include "platform/services.h"
 
@@ -77,7 +80,7 @@ TfrmMain::Seams &TfrmMain::defaultSeams()
             return 0;
         },
         [] { return 1; },
-        [](TfrmMain &, const QStringList &) {},
+        [](TfrmMain &main, const QStringList &names) { main.mainMenu->pruneAtStart(names); },
         [](TfrmMain &) {},
         [](TfrmMain &) {},
         [](TfrmMain &) {},
@@ -111,6 +114,7 @@ TfrmMain::TfrmMain(QWidget *parent) : TfrmRoot(QStringLiteral("frmMain"), parent
     layout->setMenuBar(suiMainMenu1);
     layout->addWidget(mdiArea, 1);
     layout->addWidget(suiStatusBar1);
+    mainMenu = new MainMenu(*this, suiMainMenu1, mdiArea, windowRegistry());
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -192,8 +196,7 @@ bool TfrmMain::IniMain()
 
 void TfrmMain::setMenuItemVisible(const char *name, bool visible)
 {
-    if (QAction *a = findChild<QAction *>(QString::fromLatin1(name)))
-        a->setVisible(visible);
+    mainMenu->setSwitch(QString::fromLatin1(name), visible);
 }
 
 void TfrmMain::VersionPrc()
@@ -210,17 +213,8 @@ void TfrmMain::IniForm()
     Database &db = sharedConnection();
     VersionPrc();
     if (!IsSystemUser(db, ctx.UserCode)) {
-        QStringList names;
-        SqlCursor c = db.query(QStringLiteral("SELECT MenuName FROM XTModule WHERE ModuleId NOT IN "
-                                              "(SELECT a.ModuleId FROM XTOPRight a "
-                                              "LEFT JOIN XTSysRight b ON a.RightTypeNo = b.RightTypeNo "
-                                              "WHERE a.UserNo = :UserNo AND COALESCE(b.SysFlag, 0) = 1)"),
-                               {{QStringLiteral("UserNo"), ctx.UserNo}});
-        while (c.next())
-            if (const QString name = c.value(0).toString(); !name.isEmpty())
-                names << name;
         if (seams.HideMenuItems)
-            seams.HideMenuItems(*this, names);
+            seams.HideMenuItems(*this, ForbiddenMenuNames(db, ctx.UserNo));
     }
     LoadMrpSettings(db, ctx);
     if (seams.LoadCustomReports)

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class MainMenu;
 class QLabel;
 class QMdiArea;
 class QMenuBar;
@@ -50,6 +51,7 @@ public:
     int splashWaitMs = 2000;
 
     QMenuBar *suiMainMenu1;
+    MainMenu *mainMenu; // the items of suiMainMenu1, built from the menu data file
     QStatusBar *suiStatusBar1;
     QLabel *statusPanels[4];
     QMdiArea *mdiArea;

@@ -1,9 +1,13 @@
 #include "app/application.h"
 #include "app/program.h"
+#include "app/registerwindows.h"
+#include "app/windowregistry.h"
 
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
+    // Every subsystem library names the windows its menu items open.
+    app::registerWindows(windowRegistry());
     Program program;
     return program.run(app);
 }

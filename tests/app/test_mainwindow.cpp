@@ -24,8 +24,6 @@ protected:
         serverconfig::write(ctx.ConfigFile, {QStringLiteral("."), QStringLiteral("sa"), QString()});
         ctx.AccountName = QStringLiteral("演示帐套");
         shared().exec(QStringLiteral("INSERT INTO XTUpgrade (UpgradeID, CurrVersion) VALUES (1, 1), (2, 1.05)"));
-        for (const char *item : {"NFZOA", "NQT", "NReportQT", "N57", "N227"})
-            (new QAction(&main))->setObjectName(QString::fromLatin1(item)); // stand-ins for the menu's items
         main.seams.HideMenuItems = [this](TfrmMain &, const QStringList &names) { hidden = names; pruned = true; };
     }
     bool visibleItem(const char *name)
