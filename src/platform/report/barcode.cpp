@@ -83,7 +83,7 @@ void paintBarcode(QPainter &painter, const QRectF &rect, const BarcodeDrawing &d
         painter.drawRect(QRectF(origin.x() + b.x() * sx, origin.y() + b.y() * sy, b.width() * sx, b.height() * sy));
     painter.setPen(Qt::black);
     for (const BarcodeDrawing::Label &l : d.labels) {
-        QFont font = reportFont(FontSpec{}, 1.0, painter.device());
+        QFont font = reportFont(TextFont{}, 1.0, painter.device());
         font.setPixelSize(std::max(1, int(l.size * std::min(sx, sy) * 0.8)));
         painter.setFont(font);
         const QPointF at(origin.x() + l.baseline.x() * sx, origin.y() + l.baseline.y() * sy);

@@ -105,7 +105,7 @@ void BandGraphic::paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *
     const bool selected = m_scene->designer()->selection() == qMakePair(m_band, -1);
     p->fillRect(caption, selected ? QColor(0x39, 0x73, 0xC4) : QColor(0xD8, 0xDE, 0xE8));
     p->setPen(selected ? Qt::white : QColor(0x30, 0x30, 0x30));
-    QFont f = reportFont(FontSpec{QString(), 9}, DesignerScene::PxPerMm, p->device());
+    QFont f = reportFont(TextFont{QString(), 9}, DesignerScene::PxPerMm, p->device());
     p->setFont(f);
     p->drawText(caption.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, m_caption);
     p->fillRect(m_area, Qt::white);

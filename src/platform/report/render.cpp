@@ -45,16 +45,16 @@ QString defaultFontFamily()
     return QStringLiteral("Noto Sans CJK SC");
 }
 
-QFont reportFont(const FontSpec &spec, double unitsPerMm, const QPaintDevice *device)
+QFont reportFont(const TextFont &font, double unitsPerMm, const QPaintDevice *device)
 {
     QFont f;
-    const QString family = spec.family.isEmpty() ? defaultFontFamily() : spec.family;
+    const QString family = font.family.isEmpty() ? defaultFontFamily() : font.family;
     f.setFamilies({family, defaultFontFamily()});
     // Points are 1/72 inch; the device resolves them with its own resolution.
-    f.setPointSizeF(spec.size * unitsPerMm * 25.4 / device->logicalDpiY());
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+    f.setPointSizeF(font.size * unitsPerMm * 25.4 / device->logicalDpiY());
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
     // Shaped Latin runs of the CJK fonts use digit glyphs without a character
     // mapping, which a PDF then cannot give back as text.
     f.setStyleStrategy(QFont::PreferNoShaping);

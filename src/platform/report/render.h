@@ -18,7 +18,7 @@ namespace report {
 // The family used when a template names none, and for Chinese glyphs that the
 // named family lacks.
 QString defaultFontFamily();
-QFont reportFont(const FontSpec &spec, double unitsPerMm, const QPaintDevice *device);
+QFont reportFont(const TextFont &font, double unitsPerMm, const QPaintDevice *device);
 
 void paintItem(QPainter &painter, const Item &item, const QRectF &rect, const QString &text, double unitsPerMm,
                const QImage *picture = nullptr, const BarcodeDrawing *barcode = nullptr);

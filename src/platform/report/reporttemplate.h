@@ -44,7 +44,7 @@ std::optional<BarcodeType> barcodeTypeFromKey(const QString &key);
 // Sides of a text frame, combined as flags.
 enum FrameSide { FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8, FrameAll = 15 };
 
-struct FontSpec
+struct TextFont
 {
     QString family; // empty: the report's default
     double size = 10; // points
@@ -52,7 +52,7 @@ struct FontSpec
     bool italic = false;
     bool underline = false;
 
-    bool operator==(const FontSpec &) const = default;
+    bool operator==(const TextFont &) const = default;
 };
 
 // An object on a band. Geometry is in millimetres from the band's top-left corner.
@@ -64,7 +64,7 @@ struct Item
 
     // Text and barcode: literal text with [expressions], e.g. "单号：[OrderNo]".
     QString text;
-    FontSpec font;
+    TextFont font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     int frame = 0;           // FrameSide flags
     double lineWidth = 0.2;  // mm: frame, line and rectangle pen

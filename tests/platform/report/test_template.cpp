@@ -45,7 +45,7 @@ Template everything()
     text.name = QStringLiteral("Memo1");
     text.rect = QRectF(1.5, 2, 30.25, 6);
     text.text = QStringLiteral("合计：[SUM(Amount)] 'O''Neil' \"引号\"");
-    text.font = FontSpec{QStringLiteral("Noto Serif CJK SC"), 12.5, true, true, true};
+    text.font = TextFont{QStringLiteral("Noto Serif CJK SC"), 12.5, true, true, true};
     text.align = Qt::AlignRight | Qt::AlignBottom;
     text.frame = FrameLeft | FrameBottom;
     text.lineWidth = 0.5;
