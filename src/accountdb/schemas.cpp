@@ -43,6 +43,7 @@ const Schema &accountSchema()
     static const Schema s = [] {
         Schema a(1);
         addSystemTables(a);
+        addCatalogueTables(a);
         return a;
     }();
     return s;

@@ -6,4 +6,5 @@ namespace schema {
 class Schema;
 
 void addSystemTables(Schema &s); // XT*: operators, rights, modules, log, catalogue
+void addCatalogueTables(Schema &s); // XTSqlData, XTSqlField, JBBill
 } // namespace schema
