@@ -1,6 +1,8 @@
 #include "app/ordernumbers.h"
 
 #include "platform/database.h"
+#include "platform/dataset.h"
+#include "platform/datasetvalue.h"
 #include "platform/decimal.h"
 #include "platform/dialect.h"
 #include "platform/services.h"
@@ -191,4 +193,13 @@ qint64 GetMaxValue(Database &db, const QString &table, const QString &field)
     if (max.userType() == qMetaTypeId<Decimal>())
         return max.value<Decimal>().toInteger();
     return max.toString().toLongLong();
+}
+
+qint64 GetMaxFieldValue(DataSet &dataSet, const QString &field)
+{
+    const int f = dataSet.field(field).index();
+    qint64 max = 0;
+    for (int r = 0; r < dataSet.recordCount(); ++r)
+        max = std::max(max, datasetvalue::toInteger(dataSet.value(r, f)));
+    return max;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 class Database;
+class DataSet;
 class QDate;
 
 // Document numbers from the numbering table JBBill and keys of master data.
@@ -48,3 +49,6 @@ QString GetNextNumCode(Database &db, const QString &table, const QString &field,
 
 // Largest value of a column as an integer, 0 when the table is empty.
 qint64 GetMaxValue(Database &db, const QString &table, const QString &field);
+// Largest value of a field over the data set's rows read as integers, never
+// below 0; the current row stays.
+qint64 GetMaxFieldValue(DataSet &dataSet, const QString &field);
