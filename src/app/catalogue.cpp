@@ -2,6 +2,7 @@
 
 #include "accountdb/schema.h"
 #include "app/datasetutils.h"
+#include "app/dmfm.h"
 #include "platform/database.h"
 #include "platform/dataset.h"
 #include "platform/dialect.h"
@@ -169,4 +170,34 @@ void OpenBatchDataSet(Database &db, DataSet &dataSet, const QString &sql)
     if (dataSet.isActive())
         dataSet.close();
     dataSet.open(db, sql);
+}
+
+bool GetModuleSQL(const QString &dataNo, QString &sql)
+{
+    return GetModuleSQL(sharedConnection(), dataNo, sql);
+}
+
+bool OpenSqlFields(const QString &dataNo, DataSet &dataSet)
+{
+    return OpenSqlFields(sharedConnection(), dataNo, dataSet);
+}
+
+QString GetKeyFieldName(const QString &dataNo)
+{
+    return GetKeyFieldName(sharedConnection(), dataNo);
+}
+
+QString MakeInsertSQL(const QString &table, const DataSet &dataSet)
+{
+    return MakeInsertSQL(sharedConnection(), table, dataSet);
+}
+
+void ExecInsertBatch(const QString &insertSql, DataSet &dataSet)
+{
+    ExecInsertBatch(sharedConnection(), insertSql, dataSet);
+}
+
+void OpenBatchDataSet(DataSet &dataSet, const QString &sql)
+{
+    OpenBatchDataSet(sharedConnection(), dataSet, sql);
 }

@@ -37,3 +37,11 @@ QString GetTableNameFromSQL(const QString &sql);
 
 // (Re)opens a data set on a statement, editable and written back in batches.
 void OpenBatchDataSet(Database &db, DataSet &dataSet, const QString &sql);
+
+// The same on the shared connection, as the windows call them.
+bool GetModuleSQL(const QString &dataNo, QString &sql);
+bool OpenSqlFields(const QString &dataNo, DataSet &dataSet);
+QString GetKeyFieldName(const QString &dataNo);
+QString MakeInsertSQL(const QString &table, const DataSet &dataSet);
+void ExecInsertBatch(const QString &insertSql, DataSet &dataSet);
+void OpenBatchDataSet(DataSet &dataSet, const QString &sql);

@@ -1,6 +1,7 @@
 #include "app/datasetutils.h"
 
 #include "accountdb/schema.h"
+#include "app/dmfm.h"
 #include "platform/database.h"
 #include "platform/dataset.h"
 #include "platform/datasetvalue.h"
@@ -213,4 +214,15 @@ void CopyTableData(Database &source, Database &target, const QString &sourceTabl
         target.exec(insert, params);
     }
     t.commit();
+}
+
+QString GetFieldValue(const QString &table, const QString &keyField, const QString &resultField,
+                      const QString &keyValue)
+{
+    return GetFieldValue(sharedConnection(), table, keyField, resultField, keyValue);
+}
+
+bool RecordExists(const QString &table, const QString &field, const QString &value)
+{
+    return RecordExists(sharedConnection(), table, field, value);
 }

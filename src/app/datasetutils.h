@@ -59,3 +59,8 @@ void DeleteTableData(Database &db, const QString &table, const QString &where = 
 // transaction on the target. Nothing happens when the target table is missing.
 void CopyTableData(Database &source, Database &target, const QString &sourceTable, const QString &where,
                    const QString &targetTable);
+
+// The same on the shared connection.
+QString GetFieldValue(const QString &table, const QString &keyField, const QString &resultField,
+                      const QString &keyValue);
+bool RecordExists(const QString &table, const QString &field, const QString &value);

@@ -2,6 +2,9 @@
 
 #include "app/catalogue.h"
 #include "app/datasetutils.h"
+#include "app/dmfm.h"
+#include "app/logincontext.h"
+#include "app/rights.h"
 #include "platform/database.h"
 #include "platform/datagrid.h"
 #include "platform/dataset.h"
@@ -97,4 +100,20 @@ bool SaveGridColumns(Database &db, DataGrid &grid, const QString &dataNo, bool a
     for (auto it = newTags.cbegin(); it != newTags.cend(); ++it)
         grid.setColumnTag(it.key(), it.value());
     return true;
+}
+
+void initDbGrid(DataGrid &grid, const QString &dataNo)
+{
+    initDbGrid(sharedConnection(), grid, dataNo);
+}
+
+bool OpenSqlFieldsTemp(const QString &dataNo, DataSet &dataSet)
+{
+    return OpenSqlFieldsTemp(sharedConnection(), dataNo, dataSet);
+}
+
+bool SaveGridColumns(DataGrid &grid, const QString &dataNo)
+{
+    Database &db = sharedConnection();
+    return SaveGridColumns(db, grid, dataNo, IsSystemUser(db, loginContext().UserCode));
 }

@@ -27,3 +27,9 @@ bool OpenSqlFieldsTemp(Database &db, const QString &dataNo, DataSet &dataSet);
 // keep their place after the shown ones, and the tags follow the new serial
 // numbers so a second save stores what the grid then shows. True when saved.
 bool SaveGridColumns(Database &db, DataGrid &grid, const QString &dataNo, bool administrator);
+
+// The same on the shared connection; saving asks whether the logged-in
+// operator is an administrator.
+void initDbGrid(DataGrid &grid, const QString &dataNo);
+bool OpenSqlFieldsTemp(const QString &dataNo, DataSet &dataSet);
+bool SaveGridColumns(DataGrid &grid, const QString &dataNo);

@@ -1,5 +1,7 @@
 #include "app/ordernumbers.h"
 
+#include "app/dmfm.h"
+#include "app/logincontext.h"
 #include "platform/database.h"
 #include "platform/dataset.h"
 #include "platform/datasetvalue.h"
@@ -202,4 +204,39 @@ qint64 GetMaxFieldValue(DataSet &dataSet, const QString &field)
     for (int r = 0; r < dataSet.recordCount(); ++r)
         max = std::max(max, datasetvalue::toInteger(dataSet.value(r, f)));
     return max;
+}
+
+NumberingRules numberingRules(const LoginContext &ctx)
+{
+    return {ctx.GetBillType, ctx.OrderNoLength, ctx.OrgDptNo};
+}
+
+QString GetOrderNo(const QString &billName, int save)
+{
+    return GetOrderNo(sharedConnection(), numberingRules(loginContext()), billName, save);
+}
+
+QString GetSerialOrderNo(const QString &billName, int save)
+{
+    return GetSerialOrderNo(sharedConnection(), numberingRules(loginContext()), billName, save);
+}
+
+QString GetDateOrderNo(const QString &billName, int save)
+{
+    return GetDateOrderNo(sharedConnection(), billName, save);
+}
+
+QString GetNextCode(const QString &table, const QString &keyField, int width)
+{
+    return GetNextCode(sharedConnection(), loginContext().OrgDptNo, table, keyField, width);
+}
+
+QString GetNextNumCode(const QString &table, const QString &field, int width)
+{
+    return GetNextNumCode(sharedConnection(), table, field, width);
+}
+
+qint64 GetMaxValue(const QString &table, const QString &field)
+{
+    return GetMaxValue(sharedConnection(), table, field);
 }

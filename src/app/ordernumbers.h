@@ -5,6 +5,7 @@
 #include <functional>
 
 class Database;
+struct LoginContext;
 class DataSet;
 class QDate;
 
@@ -20,6 +21,7 @@ struct NumberingRules
     int OrderNoLength = 6; // digits of the serial counter
     QString OrgDptNo;      // four-digit organisation code
 };
+NumberingRules numberingRules(const LoginContext &ctx);
 
 // Save 0 previews (nothing is written), 1 takes the number. Empty, after
 // "未找到该表相关单类型名", when the bill type has no row.
@@ -52,3 +54,11 @@ qint64 GetMaxValue(Database &db, const QString &table, const QString &field);
 // Largest value of a field over the data set's rows read as integers, never
 // below 0; the current row stays.
 qint64 GetMaxFieldValue(DataSet &dataSet, const QString &field);
+
+// The same on the shared connection with the rules of the login context.
+QString GetOrderNo(const QString &billName, int save);
+QString GetSerialOrderNo(const QString &billName, int save);
+QString GetDateOrderNo(const QString &billName, int save);
+QString GetNextCode(const QString &table, const QString &keyField, int width);
+QString GetNextNumCode(const QString &table, const QString &field, int width);
+qint64 GetMaxValue(const QString &table, const QString &field);

@@ -1,5 +1,7 @@
 #include "app/gridcolumns.h"
 
+#include "appfixture.h"
+
 #include "platform/datagrid.h"
 #include "platform/dataset.h"
 
@@ -153,6 +155,29 @@ TEST_P(GridColumnsTest, GridColour)
     EXPECT_FALSE(unbound->titleColor().isValid());
 }
 
+// "保存列界面" as the windows call it: the login decides.
+class GridColumnsLoginTest : public apptest::AppTest
+{
+};
+
+TEST_P(GridColumnsLoginTest, OnlyAdministratorsSave)
+{
+    shared().exec(QStringLiteral("INSERT INTO XTSqlData (DataNo) VALUES ('SQLX')"));
+    shared().exec(QStringLiteral("INSERT INTO XTSqlField (DataNo, SerialNo, SqFieldName, ClientWidth, VisibleFlag) "
+                                 "VALUES ('SQLX', 1, 'BillName', 100, 1)"));
+    DataGrid grid;
+    initDbGrid(grid, QStringLiteral("SQLX"));
+    grid.setColumnWidth(0, 77);
+    addUser(QStringLiteral("002"), QStringLiteral("clerk"), QStringLiteral("职员"));
+    logIn(QStringLiteral("002"), QStringLiteral("clerk"), QStringLiteral("职员"));
+    EXPECT_FALSE(SaveGridColumns(grid, QStringLiteral("SQLX")));
+    EXPECT_EQ(messages.texts(), QStringList({QStringLiteral("对不起，只有系统管理员才拥有这个权限！")}));
+    logInAdministrator();
+    EXPECT_TRUE(SaveGridColumns(grid, QStringLiteral("SQLX")));
+    EXPECT_EQ(shared().scalar(QStringLiteral("SELECT ClientWidth FROM XTSqlField")).toInt(), 77);
+}
+
 JY_BOTH_ENGINES(GridColumnsTest);
+JY_BOTH_ENGINES(GridColumnsLoginTest);
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/ordernumbers.h"
 
+#include "appfixture.h"
+
 #include "platform/dialect.h"
 
 #include "support/dbtest.h"
@@ -221,7 +223,31 @@ TEST_P(MasterKeyTest, NextNumCodeAndMaxValue)
     EXPECT_EQ(GetMaxValue(db(), QStringLiteral("JBBill"), QStringLiteral("OrderNo")), 50);
 }
 
+// The windows' calls read the account options of the login.
+class OrderNumberLoginTest : public apptest::AppTest
+{
+};
+
+TEST_P(OrderNumberLoginTest, RulesOfTheLoginContext)
+{
+    shared().exec(QStringLiteral("INSERT INTO JBBill (BillName, PreNo, OrderNo) VALUES ('JHOrder', 'CG', 41)"));
+    LoginContext &ctx = loginContext();
+    ctx.GetBillType = 1;
+    ctx.OrderNoLength = 6;
+    ctx.OrgDptNo = QStringLiteral("1111");
+    EXPECT_EQ(GetOrderNo(QStringLiteral("JHOrder"), 0), QStringLiteral("1111CG000042"));
+    EXPECT_EQ(GetSerialOrderNo(QStringLiteral("JHOrder"), 1), QStringLiteral("1111CG000042"));
+    ctx.GetBillType = 0;
+    EXPECT_EQ(GetOrderNo(QStringLiteral("JHOrder"), 1),
+              QStringLiteral("CG") + dialect::serverDate(shared()).toString(QStringLiteral("yyyyMMdd"))
+                  + QStringLiteral("-0001"));
+    EXPECT_EQ(GetNextCode(QStringLiteral("JBBill"), QStringLiteral("BillName"), 4), QStringLiteral("11110001"));
+    EXPECT_EQ(GetNextNumCode(QStringLiteral("JBBill"), QStringLiteral("PreNo"), 3), QStringLiteral("001"));
+    EXPECT_EQ(GetMaxValue(QStringLiteral("JBBill"), QStringLiteral("OrderNo")), 42);
+}
+
 JY_BOTH_ENGINES(OrderNumberTest);
+JY_BOTH_ENGINES(OrderNumberLoginTest);
 JY_BOTH_ENGINES(MasterKeyTest);
 
 } // namespace
