@@ -43,6 +43,7 @@ public:
     explicit GridColumnsModel(QObject *parent) : QAbstractProxyModel(parent) {}
 
     QList<GridColumn> columns; // empty: every field of the data set
+    bool readOnly = false;
     std::vector<int> sourceColumns;
 
     DataSetModel *source() const { return static_cast<DataSetModel *>(sourceModel()); }
@@ -169,9 +170,44 @@ public:
             return Qt::NoItemFlags;
         const QModelIndex src = mapToSource(index);
         Qt::ItemFlags f = src.isValid() ? source()->flags(src) : (Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        if (!columns.isEmpty() && columns.at(index.column()).readOnly)
+        const GridColumn *c = column(index.column());
+        if (c && c->readOnly)
             f &= ~Qt::ItemIsEditable;
+        if (readOnly)
+            f &= ~Qt::ItemIsEditable;
+        if (c && c->checkBox) {
+            if (f & Qt::ItemIsEditable)
+                f |= Qt::ItemIsUserCheckable;
+            f &= ~Qt::ItemIsEditable;
+        }
         return f | Qt::ItemNeverHasChildren;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const GridColumn *c = column(index.column());
+        if (c && role == Qt::BackgroundRole && c->background.isValid())
+            return c->background;
+        if (c && c->checkBox) {
+            if (role == Qt::CheckStateRole)
+                return QAbstractProxyModel::data(index, Qt::EditRole).toLongLong() ? Qt::Checked : Qt::Unchecked;
+            if (role == Qt::DisplayRole)
+                return {};
+        }
+        return QAbstractProxyModel::data(index, role);
+    }
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        const GridColumn *c = column(index.column());
+        if (c && c->checkBox && role == Qt::CheckStateRole)
+            return QAbstractProxyModel::setData(index, value.toInt() == Qt::Checked ? 1 : 0, Qt::EditRole);
+        return QAbstractProxyModel::setData(index, value, role);
+    }
+
+    const GridColumn *column(int index) const
+    {
+        return index >= 0 && index < columns.size() ? &columns.at(index) : nullptr;
     }
 };
 
@@ -608,6 +644,7 @@ void DataGrid::setColumnReadOnly(int index, bool readOnly)
 void DataGrid::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
+    m_columns->readOnly = readOnly;
     viewport()->update();
 }
 

@@ -31,6 +31,8 @@ struct GridColumn
     bool titleButton = true; // clicking the title marks the column for sorting
     Button button = Button::None;
     QStringList pickList;
+    bool checkBox = false; // a 0/1 field shown and edited as a check box
+    QColor background;     // of the cells; invalid keeps the grid's
     Footer footer = Footer::None;
     QString footerText;
 };
