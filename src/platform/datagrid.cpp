@@ -386,8 +386,9 @@ public:
 private:
     bool hasButton(const QModelIndex &index) const
     {
-        return index.isValid() && index.row() == m_grid->currentIndex().row() && !m_grid->isReadOnly()
-            && m_grid->gridColumn(index.column()).button == GridColumn::Button::Ellipsis;
+        const GridColumn *c = m_grid->m_columns->column(index.column());
+        return c && c->button == GridColumn::Button::Ellipsis && index.row() == m_grid->currentIndex().row()
+            && !m_grid->isReadOnly();
     }
     static QRect buttonRect(const QRect &cell)
     {
