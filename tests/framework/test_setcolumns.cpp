@@ -1,4 +1,7 @@
 #include "framework/frmsetcolumns.h"
+#include "framework/registerwindows.h"
+
+#include "app/windowregistry.h"
 
 #include "platform/datagrid.h"
 
@@ -172,5 +175,15 @@ TEST_P(SetColumnsTest, FindByNameAndRefusalForOperators)
 }
 
 JY_BOTH_ENGINES(SetColumnsTest);
+
+// The main menu's "模块列设置" opens the dialog by its class name, modally.
+TEST(SetColumnsRegistry, RegisteredForTheMenu)
+{
+    WindowRegistry registry;
+    framework::registerWindows(registry);
+    ASSERT_TRUE(registry.contains(QStringLiteral("TfrmSetColumns")));
+    EXPECT_EQ(registry.kind(QStringLiteral("TfrmSetColumns")), WindowKind::Dialog);
+    EXPECT_EQ(registry.moduleName(QStringLiteral("TfrmSetColumns")), QStringLiteral("frmSetColumns"));
+}
 
 } // namespace
