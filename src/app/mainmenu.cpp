@@ -106,6 +106,34 @@ void tile(QMdiArea *area, Qt::Orientation along)
     }
 }
 
+// The standard MDI commands of the window menu, by the name the data file gives.
+const QHash<QString, std::function<void(QMdiArea *)>> &windowCommands()
+{
+    static const QHash<QString, std::function<void(QMdiArea *)>> c = {
+        {QStringLiteral("closeActive"), [](QMdiArea *a) { a->closeActiveSubWindow(); }},
+        {QStringLiteral("cascade"), [](QMdiArea *a) { a->cascadeSubWindows(); }},
+        // Horizontally: each window the full width, one above the other.
+        {QStringLiteral("tileHorizontally"), [](QMdiArea *a) { tile(a, Qt::Vertical); }},
+        {QStringLiteral("tileVertically"), [](QMdiArea *a) { tile(a, Qt::Horizontal); }},
+        {QStringLiteral("minimizeAll"),
+         [](QMdiArea *a) {
+             for (QMdiSubWindow *w : a->subWindowList())
+                 w->showMinimized();
+         }},
+        {QStringLiteral("arrangeIcons"),
+         [](QMdiArea *a) {
+             int x = 0;
+             for (QMdiSubWindow *w : a->subWindowList()) {
+                 if (!w->isMinimized())
+                     continue;
+                 w->move(x, a->viewport()->height() - w->height());
+                 x += w->width();
+             }
+         }},
+    };
+    return c;
+}
+
 } // namespace
 
 QList<MenuItemSpec> parseMenuSpec(const QString &text)
@@ -144,6 +172,8 @@ QList<MenuItemSpec> parseMenuSpec(const QString &text)
             fail("the parent is no menu above");
         if (s.kind == MenuItemSpec::Item && s.mode != Special && (s.window.isEmpty() || !openModes().contains(s.mode)))
             fail("an item needs a window and an open mode, or the mode special");
+        if (s.kind == MenuItemSpec::Command && !windowCommands().contains(s.window))
+            fail("unknown window command");
         names.insert(s.name);
         if (s.kind == MenuItemSpec::Menu)
             menus.insert(s.name);
@@ -265,28 +295,8 @@ void MainMenu::trigger(const MenuItemSpec &s)
 
 void MainMenu::runCommand(const QString &command)
 {
-    if (!m_area)
-        return;
-    if (command == QLatin1String("closeActive")) {
-        m_area->closeActiveSubWindow();
-    } else if (command == QLatin1String("cascade")) {
-        m_area->cascadeSubWindows();
-    } else if (command == QLatin1String("tileHorizontally")) {
-        tile(m_area, Qt::Vertical); // each window the full width, one above the other
-    } else if (command == QLatin1String("tileVertically")) {
-        tile(m_area, Qt::Horizontal);
-    } else if (command == QLatin1String("minimizeAll")) {
-        for (QMdiSubWindow *w : m_area->subWindowList())
-            w->showMinimized();
-    } else if (command == QLatin1String("arrangeIcons")) {
-        int x = 0;
-        for (QMdiSubWindow *w : m_area->subWindowList()) {
-            if (!w->isMinimized())
-                continue;
-            w->move(x, m_area->viewport()->height() - w->height());
-            x += w->width();
-        }
-    }
+    if (m_area)
+        windowCommands().value(command)(m_area);
 }
 
 bool MainMenu::run(const QString &name)

@@ -175,6 +175,7 @@ TEST(MenuData, AMalformedLineIsNamed)
         {"A\t\tx\t1\t\tmenu\t\t\n# note\nA\t\ty\t1\t\tmenu\t\t\n", "line 3: missing or repeated name"},
         {"B\tA\ty\t1\t\titem\tTfrmB\tsingle\n", "line 1: the parent is no menu above"},
         {"A\t\tx\t1\t\tmenu\t\t\nB\tA\ty\t1\t\titem\tTfrmB\tonce\n", "line 2: an item needs a window"},
+        {"A\t\tx\t1\t\tmenu\t\t\nB\tA\ty\t1\t\tcommand\ttile\t\n", "line 2: unknown window command"},
     };
     for (const auto &c : cases) {
         try {
