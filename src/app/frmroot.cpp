@@ -1,5 +1,8 @@
 #include "app/frmroot.h"
 
+#include "app/gridcolumns.h"
+#include "platform/datagrid.h"
+
 #include "app/dateformats.h"
 #include "app/dmfm.h"
 #include "app/logincontext.h"
@@ -132,8 +135,16 @@ std::function<void(QWidget *)> &TfrmRoot::upgradePackageMaker()
     return f;
 }
 
-void TfrmRoot::SetGridColor() {}
-void TfrmRoot::initDbGrid(QAbstractItemView *, const QString &) {}
+void TfrmRoot::SetGridColor()
+{
+    ::SetGridColor(this);
+}
+
+void TfrmRoot::initDbGrid(QAbstractItemView *grid, const QString &dataNo)
+{
+    if (auto *g = qobject_cast<DataGrid *>(grid))
+        ::initDbGrid(*g, dataNo);
+}
 void TfrmRoot::InitPrintMenu() {}
 void TfrmRoot::SetReportVars(QObject *) {}
 bool TfrmRoot::CanPrint() { return false; }
