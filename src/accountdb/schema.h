@@ -129,11 +129,12 @@ public:
     void install(Database &db) const;
     // The version recorded in the database, 0 when none.
     static int installedVersion(Database &db);
+    // The tables, each after those it references.
+    QList<const Table *> ordered() const;
 
 private:
     friend class TableBuilder;
     QStringList tableDdl(Engine engine, const Table &t) const;
-    QList<const Table *> ordered() const;
 
     int m_version;
     QList<Table> m_tables;

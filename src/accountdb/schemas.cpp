@@ -44,6 +44,7 @@ const Schema &accountSchema()
         Schema a(1);
         addSystemTables(a);
         addCatalogueTables(a);
+        addBaseDataTables(a);
         return a;
     }();
     return s;
