@@ -331,7 +331,7 @@ void TfrmCreateAccount::showOptionsOf(const AccountSet &row)
 
 void TfrmCreateAccount::suicmbGetBillTypeChange()
 {
-    const bool serial = suicmbGetBillType->currentText() == QLatin1String("流水线型");
+    const bool serial = suicmbGetBillType->currentText() == QStringLiteral("流水线型");
     lblOrderNo->setVisible(serial);
     suiOrderNo->setVisible(serial);
 }

@@ -26,6 +26,7 @@ TfrmOpertorLogin::TfrmOpertorLogin(Database &db, QWidget *parent)
     setWindowTitle(QStringLiteral("用户登陆"));
     suicmbName = new QComboBox(this);
     suicmbName->setObjectName(QStringLiteral("suicmbName"));
+    suicmbName->setEditable(true); // a drop-down the name may also be typed into
     suicmbPassword = new QLineEdit(this);
     suicmbPassword->setObjectName(QStringLiteral("suicmbPassword"));
     suicmbPassword->setEchoMode(QLineEdit::Password);
