@@ -378,10 +378,3 @@ void TfrmCreateAccount::LoadAccountOptions()
     if (row)
         applyAccountSet(*row, ctx, false);
 }
-
-void ShowAccountOptions(QWidget *owner)
-{
-    TfrmCreateAccount dialog(owner);
-    dialog.PageControl1->setCurrentIndex(1);
-    dialog.exec();
-}

@@ -76,6 +76,3 @@ private:
 
     AccountSet m_row; // the register row of the options page
 };
-
-// Opens the options page for the open account set (the account-options menu item).
-void ShowAccountOptions(QWidget *owner);

@@ -10,16 +10,14 @@
 #include "app/frmopertorlogin.h"
 #include "app/inifile.h"
 #include "app/logincontext.h"
+#include "app/menuspecials.h"
 #include "app/serversettings.h"
 #include "app/startseams.h"
 #include "app/userlog.h"
 #include "platform/dataset.h"
 #include "platform/datasetmodel.h"
-#include "platform/paths.h"
 #include "platform/services.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QFileInfo>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -57,10 +55,6 @@ QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons)
         row->addWidget(b);
     return row;
 }
-
-const char *const RemoteQuestion =
-    "远程协助需要您的电脑连接互联网，由我公司的技术人员通过远程协助软件连接到您的电脑，帮助您解决安装和使用中遇到的问题。\n"
-    "请先拨打技术支持电话与技术人员联系，再点击[是]启动远程协助软件。\n\n确实要启动远程协助吗？";
 
 } // namespace
 
@@ -327,26 +321,12 @@ void TfrmUseAccount::suiButton5Click()
 
 void TfrmUseAccount::Label9Click()
 {
-    if (!AskQuestion(QString::fromUtf8(RemoteQuestion), QStringLiteral("提示"), MessageIcon::Question))
-        return;
-    const QString program = remoteAssistanceProgram();
-    if (!QFileInfo(program).isExecutable() || !services::shell().start(program, {}))
-        ShowHint(QStringLiteral("没有找到远程协助程序：") + QDir::toNativeSeparators(program));
+    OfferRemoteAssistance();
 }
 
 void TfrmUseAccount::Image7Click()
 {
-    services::shell().open(supportAddress());
-}
-
-QString TfrmUseAccount::supportAddress()
-{
-    return QStringLiteral("http://www.vornik.com/service.html");
-}
-
-QString TfrmUseAccount::remoteAssistanceProgram()
-{
-    return QDir(paths::installFolder()).filePath(QStringLiteral("vornikread/TeamViewer/TeamViewer"));
+    OpenOnlineSupport();
 }
 
 // ---------------------------------------------------------------- page 1

@@ -85,10 +85,6 @@ public:
     void Label9Click();
     void Image7Click();
 
-    // The support chat address and the remote-assistance program.
-    static QString supportAddress();
-    static QString remoteAssistanceProgram();
-
     bool FormKeyDown(QKeyEvent *event) override;
 
 protected:

@@ -1,6 +1,7 @@
 #include "app/registerwindows.h"
 
 #include "app/frmabout.h"
+#include "app/startseams.h"
 #include "app/windowregistry.h"
 
 namespace app {
@@ -8,6 +9,7 @@ namespace app {
 void registerWindows(WindowRegistry &registry)
 {
     registry.add<TfrmAbout>(QStringLiteral("TfrmAbout"), WindowKind::Dialog, QStringLiteral("frmAbout"));
+    registerAccountSetWindows(registry);
 }
 
 } // namespace app

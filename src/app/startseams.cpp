@@ -5,9 +5,12 @@
 #include "app/databaseadmin.h"
 #include "app/dbconnect.h"
 #include "app/dmfm.h"
+#include "app/frmcreateaccount.h"
 #include "app/frmshowmessage.h"
 #include "app/frmuseaccount.h"
 #include "app/logincontext.h"
+#include "app/mainmenu.h"
+#include "app/windowregistry.h"
 #include "platform/services.h"
 
 #include <QtCore/QFileInfo>
@@ -103,4 +106,18 @@ void installAccountSetSeams(TfrmMain::Seams &seams)
 {
     seams.CreateDemoAccount = [] { CreateDemoAccount(nullptr); };
     seams.ShowUseAccount = [](TfrmMain &owner, int page) { return ShowUseAccount(owner, page); };
+}
+
+void registerAccountSetWindows(WindowRegistry &registry)
+{
+    registry.add<TfrmCreateAccount>(QStringLiteral("TfrmCreateAccount"), WindowKind::Dialog,
+                                    QStringLiteral("frmCreateAccount"));
+    registry.addHandler(QStringLiteral("NXTChangeUeser"), [](TfrmMain &main) {
+        if (NXTChangeUeserClick(main))
+            RefreshMenuRights(main);
+    });
+    registry.addHandler(QStringLiteral("NXTChangeAccount"), [](TfrmMain &main) {
+        if (NXTChangeAccountClick(main))
+            RefreshMenuRights(main);
+    });
 }

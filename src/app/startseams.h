@@ -3,6 +3,7 @@
 #include "app/frmmain.h"
 
 class QWidget;
+class WindowRegistry;
 
 // The start dialog and the account sets as the main window uses them: the
 // start-up seams and the two main-menu handlers that reopen the dialog.
@@ -26,3 +27,5 @@ bool NXTChangeAccountClick(TfrmMain &main);
 
 // Fills the start-up seams CreateDemoAccount and ShowUseAccount.
 void installAccountSetSeams(TfrmMain::Seams &seams);
+// The account-options window and the menu handlers of the two changes.
+void registerAccountSetWindows(WindowRegistry &registry);

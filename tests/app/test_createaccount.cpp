@@ -4,6 +4,7 @@
 #include "app/accountregister.h"
 #include "app/frmcreateaccount.h"
 #include "app/startseams.h"
+#include "app/windowregistry.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -176,7 +177,12 @@ TEST_P(CreateAccountTest, TheOptionsPageEditsTheRegisterRow)
         d.suicmbGetBillType->setCurrentIndex(0);
         d.suibtSaveClick();
     });
-    ShowAccountOptions(nullptr);
+    // As the menu item opens it: a fresh dialog on its second page.
+    {
+        TfrmCreateAccount options;
+        setActivePage(&options, 1);
+        options.exec();
+    }
     EXPECT_TRUE(loginContext().UnderCostSale);
     EXPECT_EQ(loginContext().GetBillType, 0);
     EXPECT_FALSE(loginContext().USeOA);
