@@ -45,6 +45,7 @@ const Schema &accountSchema()
         addSystemTables(a);
         addCatalogueTables(a);
         addBaseDataTables(a);
+        addModuleGroupTable(a);
         return a;
     }();
     return s;

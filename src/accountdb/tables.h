@@ -8,4 +8,5 @@ class Schema;
 void addSystemTables(Schema &s); // XT*: operators, rights, modules, log, catalogue
 void addCatalogueTables(Schema &s); // XTSqlData, XTSqlField, JBBill
 void addBaseDataTables(Schema &s); // JB*: the firm and its master data
+void addModuleGroupTable(Schema &s); // XTModuleGroup: the tree the modules are grouped in
 } // namespace schema

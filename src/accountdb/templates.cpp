@@ -1,6 +1,7 @@
 #include "accountdb/templates.h"
 
 #include "accountdb/backupfile.h"
+#include "accountdb/cataloguefiles.h"
 #include "accountdb/defaultrows.h"
 #include "accountdb/schema.h"
 #include "accountdb/versions.h"
@@ -40,8 +41,9 @@ void fillTemplate(Database &db, TemplateKind kind, const QStringList &sampleFile
     Transaction t(db);
     addDefaultSystemRows(db);
     addUpgradeHistory(db);
-    Q_UNUSED(sampleFiles);
-    Q_UNUSED(kind);
+    loadCatalogue(db);
+    if (kind == TemplateKind::Sample && !sampleFiles.isEmpty())
+        loadCatalogue(db, sampleFiles);
     t.commit();
 }
 

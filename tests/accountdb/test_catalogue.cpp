@@ -129,7 +129,9 @@ TEST_P(CatalogueLoadTest, EmbeddedFilesLoadInOneGo)
     ASSERT_FALSE(files.isEmpty());
     EXPECT_TRUE(files.contains(QStringLiteral(":/catalogue/system.txt")));
     const int n = accountdb::loadCatalogue(db());
-    EXPECT_EQ(n, db().scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM XTSqlData) + (SELECT COUNT(*) FROM XTSqlField)"))
+    EXPECT_EQ(n, db().scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM XTSqlData) + (SELECT COUNT(*) FROM XTSqlField) "
+                                            "+ (SELECT COUNT(*) FROM XTSysRight) + (SELECT COUNT(*) FROM XTModuleGroup) "
+                                            "+ (SELECT COUNT(*) FROM JBBill)"))
                      .toInt());
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT CClientName FROM XTSqlField WHERE DataNo = 'SQLSelectTableName' "
                                          "AND SerialNo = 2"))
