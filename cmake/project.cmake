@@ -1,3 +1,9 @@
+# The build the test script makes: optimised enough for the tests, without
+# debug information, which would double the time CI spends compiling.
+set(CMAKE_CXX_FLAGS_CHECK "-O1 -DNDEBUG" CACHE STRING "Flags of the Check build")
+set(CMAKE_EXE_LINKER_FLAGS_CHECK "" CACHE STRING "")
+set(CMAKE_SHARED_LINKER_FLAGS_CHECK "" CACHE STRING "")
+
 # Shared settings of every target of the project.
 add_library(jy_options INTERFACE)
 target_compile_options(jy_options INTERFACE
