@@ -151,3 +151,24 @@ TEST(ServerName, ChoosesTheEngine)
 }
 
 } // namespace
+
+namespace {
+
+// A damaged settings file reads as missing keys and is mended by the next write.
+TEST(IniFile, GarbageReadsAsMissingKeys)
+{
+    QByteArray junk;
+    for (int i = 0; i < 4096; ++i)
+        junk.append(char((i * 131 + 7) % 256));
+    junk.append("\n[服务器配置\n=\n服务器名\n\xff\xfe[]\n");
+    const QString file = writeFixture(junk);
+    const serverconfig::ServerSettings s = serverconfig::read(file);
+    EXPECT_TRUE(s.server.isEmpty() || s.server == QLatin1String("."));
+    EXPECT_TRUE(s.user.isEmpty());
+    serverconfig::write(file, {QStringLiteral("."), QStringLiteral("sa"), QStringLiteral("pw")});
+    const serverconfig::ServerSettings back = serverconfig::read(file);
+    EXPECT_EQ(back.user, QStringLiteral("sa"));
+    EXPECT_EQ(back.password, QStringLiteral("pw"));
+}
+
+} // namespace
