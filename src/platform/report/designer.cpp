@@ -81,6 +81,8 @@ QSizeF defaultSize(ItemKind kind)
     return {30, 6};
 }
 
+} // namespace
+
 Template blankTemplate()
 {
     Template t;
@@ -113,8 +115,6 @@ Template blankTemplate()
     add(BandKind::PageFooter, 8)->items.append(page);
     return t;
 }
-
-} // namespace
 
 Designer::Designer(QWidget *parent) : QMainWindow(parent)
 {

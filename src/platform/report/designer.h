@@ -20,6 +20,10 @@ namespace report {
 class DesignerScene;
 class PropertyPanel;
 
+// The page a new template starts from: title, column header, data, summary and
+// page numbers.
+Template blankTemplate();
+
 // The template designer: bands down the page, objects placed, moved and sized
 // with the mouse, their text, font, alignment, frame and format in the property
 // panel, page set-up, variables, save and load. Every user action is also a

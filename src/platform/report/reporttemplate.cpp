@@ -498,18 +498,39 @@ QByteArray Template::toBytes() const
     return kMagic + QByteArray::number(FormatVersion) + '\n' + QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-Template Template::load(const QString &path)
+namespace {
+
+QByteArray readFile(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw TemplateFileError(QStringLiteral("无法打开文件 %1：%2").arg(path, f.errorString()));
-    return fromBytes(f.readAll());
+    return f.readAll();
+}
+
+} // namespace
+
+Template Template::load(const QString &path)
+{
+    return fromBytes(readFile(path));
 }
 
 void Template::save(const QString &path) const
 {
+    writeTemplateFile(path, toBytes());
+}
+
+QByteArray readTemplateFile(const QString &path)
+{
+    QByteArray bytes = readFile(path);
+    Template::fromBytes(bytes);
+    return bytes;
+}
+
+void writeTemplateFile(const QString &path, const QByteArray &bytes)
+{
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(toBytes()) < 0 || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) < 0 || !f.commit())
         throw TemplateFileError(QStringLiteral("无法写入文件 %1：%2").arg(path, f.errorString()));
 }
 

@@ -157,4 +157,10 @@ struct Template
 QString templateFileName(const QString &path);
 QString templateNameOfFile(const QString &path);
 
+// A template file's bytes as they are, once they read as a template: what an
+// import stores. Throws TemplateFileError for an unreadable or foreign file.
+QByteArray readTemplateFile(const QString &path);
+// Writes a stored template to a file as it is. Throws TemplateFileError.
+void writeTemplateFile(const QString &path, const QByteArray &bytes);
+
 } // namespace report
