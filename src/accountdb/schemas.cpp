@@ -46,6 +46,7 @@ const Schema &accountSchema()
         addCatalogueTables(a);
         addBaseDataTables(a);
         addModuleGroupTable(a);
+        addReportTables(a);
         return a;
     }();
     return s;

@@ -9,4 +9,5 @@ void addSystemTables(Schema &s); // XT*: operators, rights, modules, log, catalo
 void addCatalogueTables(Schema &s); // XTSqlData, XTSqlField, JBBill
 void addBaseDataTables(Schema &s); // JB*: the firm and its master data
 void addModuleGroupTable(Schema &s); // XTModuleGroup: the tree the modules are grouped in
+void addReportTables(Schema &s); // XTReport: print templates
 } // namespace schema

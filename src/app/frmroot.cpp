@@ -5,11 +5,15 @@
 
 #include "app/dateformats.h"
 #include "app/dmfm.h"
+#include "app/frmreportdesign.h"
 #include "app/logincontext.h"
+#include "app/printmenu.h"
+#include "app/reconnect.h"
 #include "app/rights.h"
 #include "app/rootkeys.h"
 #include "app/userlog.h"
 #include "platform/services.h"
+#include "report/report.h"
 
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
@@ -145,10 +149,36 @@ void TfrmRoot::initDbGrid(QAbstractItemView *grid, const QString &dataNo)
     if (auto *g = qobject_cast<DataGrid *>(grid))
         ::initDbGrid(*g, dataNo);
 }
-void TfrmRoot::InitPrintMenu() {}
-void TfrmRoot::SetReportVars(QObject *) {}
 bool TfrmRoot::CanPrint() { return false; }
-void TfrmRoot::PrintMenuClick(QAction *) {}
+void TfrmRoot::frDBDataSet1Open(report::Report &) {}
+
+void TfrmRoot::InitPrintMenu()
+{
+    LoadPrintMenu(strModuleNo, suiPrintMenu);
+    for (QAction *item : suiPrintMenu->actions())
+        if (!item->isSeparator())
+            connect(item, &QAction::triggered, this, [this, item] {
+                if (!runGuarded([&] { PrintMenuClick(item); }))
+                    QCoreApplication::exit(1);
+            });
+}
+
+void TfrmRoot::SetReportVars(report::Report &report)
+{
+    report.setVariable(QStringLiteral("操作员"), loginContext().UserName);
+}
+
+void TfrmRoot::PrintMenuClick(QAction *sender)
+{
+    if (!CanPrint())
+        return;
+    if (sender->objectName() == QLatin1String("Designer")) {
+        ShowReportDesign(*this);
+        InitPrintMenu();
+        return;
+    }
+    PrintWithTemplate(*this, printMenuReportNo(sender->objectName()));
+}
 void TfrmRoot::IniForm() {}
 void TfrmRoot::SetImeName(const QString &) {}
 void TfrmRoot::UpdateSuiStye() {}

@@ -1,13 +1,21 @@
 #pragma once
 
+#include "report/datasource.h"
+
+#include <QtCore/QMap>
 #include <QtWidgets/QDialog>
 
 #include <functional>
+#include <memory>
 
 class QAbstractItemView;
 class QAction;
 class QKeyEvent;
 class QMenu;
+
+namespace report {
+class Report;
+}
 
 // The base of every window of the system (but the three plain ones). When it
 // is created it fixes the process-wide date formats and takes its module
@@ -45,17 +53,29 @@ public:
     QList<QAction *> misAction;
     QMenu *suiDetailMenu;
     QMenu *suiPrintMenu;
+    // The data a print template reads, by source name ("Main", "Detail"): set
+    // by the windows that print; the template manager designs against it too.
+    QMap<QString, std::shared_ptr<const report::DataSource>> frDBDataSet1;
 
     static int actionTag(const QAction *action);
     static void setActionTag(QAction *action, int tag);
 
-    // Grid set-up and printing: filled by the grid and report layers.
+    // Grid set-up from the catalogue.
     virtual void SetGridColor();
     virtual void initDbGrid(QAbstractItemView *grid, const QString &dataNo);
+
+    // Printing. InitPrintMenu fills suiPrintMenu with the module's templates
+    // and the designer item; a click goes to PrintMenuClick, which prints with
+    // the chosen template (preview first when PrintPrivew is set) or opens the
+    // template manager. Nothing prints unless CanPrint says so.
     virtual void InitPrintMenu();
-    virtual void SetReportVars(QObject *report);
+    // The report's variables: "操作员" is the operator's name, as a value.
+    virtual void SetReportVars(report::Report &report);
     virtual bool CanPrint();
     virtual void PrintMenuClick(QAction *sender);
+    // The template is loaded and its data set, right before it prints: where a
+    // window orders its lines by the template (SortByTemplate).
+    virtual void frDBDataSet1Open(report::Report &report);
     // Applies the operator's rights on the module to the eight actions.
     virtual void InitRight();
     // Subclasses load their data here.
