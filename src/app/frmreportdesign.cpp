@@ -6,6 +6,7 @@
 #include "app/frmupdaterptname.h"
 #include "app/printmenu.h"
 #include "app/printtemplates.h"
+#include "platform/datagrid.h"
 #include "app/printtemplatewidgets.h"
 #include "app/reconnect.h"
 #include "platform/services.h"
@@ -15,7 +16,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtGui/QAction>
-#include <QtWidgets/QTableView>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>

@@ -5,7 +5,7 @@
 
 #include <QtCore/QVariantMap>
 
-class QTableView;
+class DataGrid;
 class QToolButton;
 
 namespace report {
@@ -29,7 +29,7 @@ public:
     QVariantMap previewVariables; // the opener's report variables, for the designer's preview
 
     DataSet dtsRept;
-    QTableView *dbgRpt;
+    DataGrid *dbgRpt;
     QToolButton *suitbAdd, *suitbEdit, *suitbPrint, *suitbDeleteOrder, *suitbSave, *suitbQuery, *suitbQuit;
     // The designer while it is open.
     report::Designer *frDesigner1 = nullptr;

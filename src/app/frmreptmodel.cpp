@@ -1,9 +1,9 @@
 #include "app/frmreptmodel.h"
 
 #include "app/printtemplatewidgets.h"
+#include "platform/datagrid.h"
 
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QTableView>
 #include <QtWidgets/QVBoxLayout>
 
 TfrmReptModel::TfrmReptModel(QWidget *parent) : TfrmRootDialog(QStringLiteral("frmReptModel"), parent)

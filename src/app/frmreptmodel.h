@@ -3,8 +3,8 @@
 #include "app/frmrootdialog.h"
 #include "platform/dataset.h"
 
+class DataGrid;
 class QPushButton;
-class QTableView;
 
 // "选择模板": the template of a module that a new one starts as a copy of.
 class TfrmReptModel : public TfrmRootDialog
@@ -17,7 +17,7 @@ public:
     QString strReptNo;      // the chosen ReportNo; empty when none was chosen
 
     DataSet dtsReptModel;
-    QTableView *dbgReptModel;
+    DataGrid *dbgReptModel;
     QPushButton *suibtSave;
     QPushButton *suibtCancel;
 

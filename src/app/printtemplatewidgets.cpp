@@ -2,14 +2,12 @@
 
 #include "app/dmfm.h"
 #include "platform/dataset.h"
-#include "platform/datasetmodel.h"
+#include "platform/datagrid.h"
 
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QTableView>
 #include <QtWidgets/QVBoxLayout>
 
 void OpenTemplateList(DataSet &dataSet, const QString &moduleNo)
@@ -19,34 +17,24 @@ void OpenTemplateList(DataSet &dataSet, const QString &moduleNo)
                                 "CASE COALESCE(IsDefault, 0) WHEN 0 THEN '否' ELSE '是' END AS SysDefault "
                                 "FROM XTReport WHERE ModuleNo = :module ORDER BY ReportNo"),
                  {{QStringLiteral("module"), moduleNo}});
-    dataSet.field(QStringLiteral("ReportName")).setDisplayLabel(QStringLiteral("报表名称"));
-    dataSet.field(QStringLiteral("SysDefault")).setDisplayLabel(QStringLiteral("是否系统默认"));
 }
 
-QTableView *makeTemplateGrid(QWidget *parent, DataSet &dataSet, const QString &objectName)
+DataGrid *makeTemplateGrid(QWidget *parent, DataSet &dataSet, const QString &objectName)
 {
-    auto *grid = new QTableView(parent);
+    auto *grid = new DataGrid(parent);
     grid->setObjectName(objectName);
-    auto *model = new DataSetModel(dataSet, {QStringLiteral("ReportName"), QStringLiteral("SysDefault")}, grid);
-    model->setReadOnly(true);
-    grid->setModel(model);
+    grid->setDataSet(&dataSet);
+    GridColumn name;
+    name.fieldName = QStringLiteral("ReportName");
+    name.caption = QStringLiteral("报表名称");
+    name.width = 240;
+    GridColumn delivered;
+    delivered.fieldName = QStringLiteral("SysDefault");
+    delivered.caption = QStringLiteral("是否系统默认");
+    grid->setColumns({name, delivered});
+    grid->setReadOnly(true);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->setColumnWidth(0, 240);
-    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, model,
-                     [model](const QModelIndex &current) {
-                         if (current.isValid() && current.row() != model->currentRow())
-                             model->setCurrentRow(current.row());
-                     });
-    const auto follow = [grid, model] {
-        const int row = model->currentRow();
-        if (row >= 0 && grid->currentIndex().row() != row)
-            grid->setCurrentIndex(model->index(row, 0));
-    };
-    QObject::connect(model, &DataSetModel::currentRowChanged, grid, follow);
-    QObject::connect(model, &QAbstractItemModel::modelReset, grid, follow);
     return grid;
 }
 

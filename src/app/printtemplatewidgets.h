@@ -2,11 +2,11 @@
 
 #include <QtCore/QString>
 
+class DataGrid;
 class DataSet;
 class QLayout;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 class QWidget;
 
 // What the windows of the template manager share: the list of a module's
@@ -18,7 +18,7 @@ void OpenTemplateList(DataSet &dataSet, const QString &moduleNo);
 
 // A read-only grid over such a list: "报表名称" and "是否系统默认", whole rows
 // selected, its current row the data set's.
-QTableView *makeTemplateGrid(QWidget *parent, DataSet &dataSet, const QString &objectName);
+DataGrid *makeTemplateGrid(QWidget *parent, DataSet &dataSet, const QString &objectName);
 
 // A push button of a dialog, named as its component.
 QPushButton *dialogButton(QWidget *dialog, const char *name, const QString &caption);

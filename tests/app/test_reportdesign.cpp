@@ -5,6 +5,7 @@
 #include "app/frmreptmodel.h"
 #include "app/frmupdaterptname.h"
 #include "app/printtemplates.h"
+#include "platform/datagrid.h"
 #include "report/designer.h"
 
 #include <QtCore/QFile>
