@@ -9,6 +9,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QStringDecoder>
 
@@ -70,7 +71,10 @@ Raw rawValue(const QString &written, int line)
 class Parser
 {
 public:
-    Parser(const QString &file, const schema::Schema &schema) : m_file(file), m_schema(schema) {}
+    Parser(const QString &file, const schema::Schema &schema, const QString &folder)
+        : m_file(file), m_schema(schema), m_folder(folder)
+    {
+    }
 
     QList<CatalogueRow> parse(const QString &text)
     {
@@ -362,6 +366,12 @@ private:
         case K::Memo:
             return text;
         case K::Blob:
+            if (text.startsWith(u'@') && !m_folder.isEmpty()) {
+                QFile f(QDir(m_folder).filePath(text.mid(1)));
+                if (!f.open(QIODevice::ReadOnly))
+                    fail(line, QStringLiteral("列 %1 的文件 %2 无法读取").arg(c.name, text.mid(1)));
+                return f.readAll();
+            }
             break;
         }
         fail(line, QStringLiteral("列 %1 是二进制列，目录文件不能写入").arg(c.name));
@@ -369,6 +379,7 @@ private:
 
     QString m_file;
     const schema::Schema &m_schema;
+    QString m_folder;
     QList<CatalogueRow> m_rows;
 
     const schema::Table *m_table = nullptr;
@@ -404,9 +415,10 @@ QString displayName(const QString &path)
 
 } // namespace
 
-QList<CatalogueRow> parseCatalogue(const QString &fileName, const QString &text, const schema::Schema &schema)
+QList<CatalogueRow> parseCatalogue(const QString &fileName, const QString &text, const schema::Schema &schema,
+                                   const QString &folder)
 {
-    return Parser(fileName, schema).parse(text);
+    return Parser(fileName, schema, folder).parse(text);
 }
 
 } // namespace accountdb
@@ -439,7 +451,7 @@ QList<CatalogueRow> readCatalogue(const QStringList &files)
         const QString text = utf8(f.readAll());
         if (utf8.hasError())
             throw CatalogueError(displayName(path), 0, QStringLiteral("不是 UTF-8 文本"));
-        rows += parseCatalogue(displayName(path), text, schema::accountSchema());
+        rows += parseCatalogue(displayName(path), text, schema::accountSchema(), QFileInfo(path).path());
     }
     return rows;
 }

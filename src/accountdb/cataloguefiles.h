@@ -46,9 +46,11 @@ struct CatalogueRow
     QVariant value(const QString &column) const; // without regard to case
 };
 
-// Parses one file; `fileName` only names it in errors.
+// Parses one file; `fileName` only names it in errors. A binary column's
+// value "@name" is the content of the file `name` in `folder` (the folder of
+// the catalogue file); without a folder binary columns cannot be written.
 QList<CatalogueRow> parseCatalogue(const QString &fileName, const QString &text,
-                                   const schema::Schema &schema);
+                                   const schema::Schema &schema, const QString &folder = {});
 
 // The embedded catalogue files, sorted by name.
 QStringList catalogueFiles();

@@ -131,7 +131,7 @@ TEST_P(CatalogueLoadTest, EmbeddedFilesLoadInOneGo)
     const int n = accountdb::loadCatalogue(db());
     EXPECT_EQ(n, db().scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM XTSqlData) + (SELECT COUNT(*) FROM XTSqlField) "
                                             "+ (SELECT COUNT(*) FROM XTSysRight) + (SELECT COUNT(*) FROM XTModuleGroup) "
-                                            "+ (SELECT COUNT(*) FROM JBBill)"))
+                                            "+ (SELECT COUNT(*) FROM JBBill) + (SELECT COUNT(*) FROM XTReport)"))
                      .toInt());
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT CClientName FROM XTSqlField WHERE DataNo = 'SQLSelectTableName' "
                                          "AND SerialNo = 2"))
@@ -166,6 +166,42 @@ DataNo: sqla
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("表 XTSqlData 的这一行无法写入："))) << e.what();
     }
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM XTSqlData")).toInt(), 0);
+}
+
+TEST_P(CatalogueLoadTest, BinaryColumnsTakeTheFileTheyName)
+{
+    const QDir folder(testsupport::scratchFolder(QStringLiteral("binary")));
+    const QByteArray bytes("JYREPORT 1\n{}\0\x01", 15);
+    QFile data(folder.filePath(QStringLiteral("t.frf")));
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write(bytes);
+    data.close();
+    const auto write = [&](const QString &name, const char *text) {
+        QFile f(folder.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        return f.fileName();
+    };
+    const QString good = write(QStringLiteral("good.txt"), "[XTReport: IsDefault=1]\n| ModuleNo | ReportName | Report |\n"
+                                                           "| frmX | 甲 | @t.frf |\n");
+    EXPECT_EQ(accountdb::loadCatalogue(db(), {good}), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Report FROM XTReport WHERE ReportName = '甲'")).toByteArray(), bytes);
+
+    const QString missing = write(QStringLiteral("missing.txt"), "[XTReport]\nModuleNo: frmX\nReportName: 乙\nReport: @none.frf\n");
+    try {
+        accountdb::loadCatalogue(db(), {missing});
+        ADD_FAILURE() << "a missing file was accepted";
+    } catch (const CatalogueError &e) {
+        EXPECT_EQ(e.line(), 4);
+        EXPECT_EQ(e.message(), QStringLiteral("列 Report 的文件 none.frf 无法读取"));
+    }
+    // Text given without a folder (or not naming a file) cannot fill a binary column.
+    try {
+        parse("[XTReport]\nModuleNo: frmX\nReportName: 丙\nReport: @t.frf\n");
+        ADD_FAILURE() << "a binary value without a folder was accepted";
+    } catch (const CatalogueError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("二进制列"))) << e.what();
+    }
 }
 
 JY_BOTH_ENGINES(CatalogueLoadTest);

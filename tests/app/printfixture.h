@@ -2,6 +2,8 @@
 
 #include "appfixture.h"
 
+#include "support/printing.h"
+
 #include "report/report.h"
 #include "report/reporttemplate.h"
 
@@ -32,27 +34,6 @@ public:
 
 private:
     QTimer m_timer;
-};
-
-// What would have been previewed or printed.
-class RecordingOutput final : public report::Output
-{
-public:
-    RecordingOutput() { report::setOutput(this); }
-    ~RecordingOutput() override { report::setOutput(nullptr); }
-    void preview(const report::PreparedReport &r) override { record(QStringLiteral("preview"), r); }
-    void print(const report::PreparedReport &r) override { record(QStringLiteral("print"), r); }
-
-    QStringList kinds;
-    QList<report::PreparedReport> reports;
-    QString lastText() const { return reports.isEmpty() ? QString() : reports.last().pageText(0); }
-
-private:
-    void record(const QString &kind, const report::PreparedReport &r)
-    {
-        kinds << kind;
-        reports << r;
-    }
 };
 
 // A small document template: the number and the printing operator in the
@@ -141,7 +122,7 @@ protected:
     }
 
     testsupport::ScriptedFiles files;
-    RecordingOutput output;
+    testsupport::RecordingOutput output;
 
 private:
     QObject m_steps;

@@ -4,6 +4,7 @@
 #include "app/frmrepnameinput.h"
 #include "app/frmroot.h"
 #include "app/printmenu.h"
+#include "accountdb/cataloguefiles.h"
 #include "report/designer.h"
 
 #include <QtGui/QAction>
@@ -21,18 +22,26 @@ QVariant dec(const char *text)
     return QVariant::fromValue(Decimal::fromString(QString::fromLatin1(text)));
 }
 
-// A window that prints a document: its header and its lines in screen order.
+// A window that prints a purchase order: its header and its lines in screen order.
 class TfrmPrintProbe : public TfrmRoot
 {
 public:
-    TfrmPrintProbe() : TfrmRoot(QStringLiteral("frmPrintProbe"))
+    explicit TfrmPrintProbe(const QString &name = QStringLiteral("frmPrintProbe")) : TfrmRoot(name)
     {
-        auto header = std::make_shared<report::TableSource>(QStringList{QStringLiteral("OrderNo")});
-        header->addRow({QStringLiteral("CG2024001")});
-        auto lines = std::make_shared<report::TableSource>(QStringList{QStringLiteral("GoodsCode"), QStringLiteral("Amount")});
-        lines->addRow({QStringLiteral("C-02"), dec("50.00")});
-        lines->addRow({QStringLiteral("A-01"), dec("984.36")});
-        lines->addRow({QStringLiteral("B-07"), dec("200.20")});
+        auto header = std::make_shared<report::TableSource>(
+            QStringList{"OrderNo", "OrderDate", "DeliveryDate", "SupplierName", "StoreName", "EmployeeName", "Operator",
+                        "CheckMan", "Memo"});
+        header->addRow({QStringLiteral("CG2024001"), QStringLiteral("2024-05-15"), QStringLiteral("2024-05-30"),
+                        QStringLiteral("华东五金有限公司"), QStringLiteral("原料仓"), QStringLiteral("李明"),
+                        QStringLiteral("张三"), QStringLiteral("王五"), QVariant()});
+        auto lines = std::make_shared<report::TableSource>(
+            QStringList{"GoodsCode", "GoodsName", "Model", "BaseUnit", "Quantity", "Price", "Amount"});
+        lines->addRow({QStringLiteral("C-02"), QStringLiteral("六角螺栓"), QStringLiteral("M8"), QStringLiteral("个"),
+                       dec("100.0000"), dec("0.5000"), dec("50.00")});
+        lines->addRow({QStringLiteral("A-01"), QStringLiteral("不锈钢板"), QStringLiteral("2mm"), QStringLiteral("张"),
+                       dec("3.0000"), dec("328.1200"), dec("984.36")});
+        lines->addRow({QStringLiteral("B-07"), QStringLiteral("焊丝"), QStringLiteral("1.2"), QStringLiteral("卷"),
+                       dec("2.0000"), dec("100.1000"), dec("200.20")});
         frDBDataSet1.insert(QStringLiteral("Main"), header);
         frDBDataSet1.insert(QStringLiteral("Detail"), lines);
     }
@@ -98,10 +107,11 @@ TEST_P(PrintMenuTest, PreviewOrPrintByTheAccountOption)
     loginContext().PrintPrivew = false;
     item(w, pm(no))->trigger();
 
-    ASSERT_EQ(output.kinds, (QStringList{QStringLiteral("preview"), QStringLiteral("print")}));
-    EXPECT_EQ(output.reports[0].title, QStringLiteral("订单(带单价)"));
+    ASSERT_EQ(output.previewed.size(), 1);
+    ASSERT_EQ(output.printed.size(), 1);
+    EXPECT_EQ(output.previewed[0].title, QStringLiteral("订单(带单价)"));
     // The operator is a value: printed as it is, quote and all, without quotes around it.
-    const QString text = output.lastText();
+    const QString text = output.printed[0].pageText(0);
     EXPECT_TRUE(text.contains(QStringLiteral("打印：O'Neil 张\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("单号：CG2024001"))) << text.toStdString();
     EXPECT_TRUE(messages.shown().isEmpty());
@@ -118,7 +128,8 @@ TEST_P(PrintMenuTest, WindowThatCannotPrintIgnoresEveryItem)
     item(w, pm(no))->trigger();
     item(w, QStringLiteral("Designer"))->trigger();
     EXPECT_EQ(manager.opened, 0);
-    EXPECT_TRUE(output.kinds.isEmpty());
+    EXPECT_TRUE(output.previewed.isEmpty());
+    EXPECT_TRUE(output.printed.isEmpty());
 }
 
 TEST_P(PrintMenuTest, TemplateOrdersTheLinesByStortStr)
@@ -139,7 +150,8 @@ TEST_P(PrintMenuTest, TemplateOrdersTheLinesByStortStr)
         const qint64 no = addReport(QStringLiteral("frmPrintProbe"), QString::fromLatin1(c.sort),
                                     apptest::lineTemplate(QString::fromLatin1(c.sort)));
         PrintWithTemplate(w, no);
-        EXPECT_TRUE(output.lastText().contains(QString::fromUtf8(c.lines))) << c.sort << "\n" << output.lastText().toStdString();
+        const QString text = output.printed.last().pageText(0);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.lines))) << c.sort << "\n" << text.toStdString();
     }
     // The window's own rows keep their order.
     EXPECT_EQ(w.frDBDataSet1.value(QStringLiteral("Detail"))->value(0, 0).toString(), QStringLiteral("C-02"));
@@ -163,7 +175,8 @@ TEST_P(PrintMenuTest, TemplateThatIsGoneOrForeignIsTold)
     EXPECT_EQ(item(w, pm(gone)), nullptr); // the menu was rebuilt
     item(w, pm(foreign))->trigger();
     EXPECT_EQ(messages.lastText(), QStringLiteral("不是有效的报表文件"));
-    EXPECT_TRUE(output.kinds.isEmpty());
+    EXPECT_TRUE(output.previewed.isEmpty());
+    EXPECT_TRUE(output.printed.isEmpty());
 }
 
 TEST_P(PrintMenuTest, TemplateAddedInTheManagerIsInTheMenuAtOnce)
@@ -198,7 +211,32 @@ TEST_P(PrintMenuTest, TemplateAddedInTheManagerIsInTheMenuAtOnce)
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items[0]->text(), QStringLiteral("发货单"));
     items[0]->trigger();
-    EXPECT_EQ(output.kinds, QStringList{QStringLiteral("print")});
+    EXPECT_EQ(output.printed.size(), 1);
+}
+
+TEST_P(PrintMenuTest, DeliveredTemplatesComeWithTheAccountSetAndPrint)
+{
+    accountdb::loadCatalogue(shared());
+    SqlCursor c = shared().query(QStringLiteral("SELECT ReportName, Report, IsDefault FROM XTReport"));
+    int delivered = 0;
+    while (c.next()) {
+        ++delivered;
+        EXPECT_EQ(c.value(2).toInt(), 1) << c.value(0).toString().toStdString();
+        EXPECT_NO_THROW(report::Template::fromBytes(c.value(1).toByteArray())) << c.value(0).toString().toStdString();
+    }
+    EXPECT_GE(delivered, 1);
+
+    loginContext().UserName = QStringLiteral("张三");
+    TfrmPrintProbe w(QStringLiteral("frmBuyOrder"));
+    w.InitPrintMenu();
+    QAction *order = w.suiPrintMenu->actions().value(0);
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->text(), QStringLiteral("采购订单"));
+    order->trigger();
+    ASSERT_EQ(output.printed.size(), 1);
+    const QString text = output.printed[0].pageText(0);
+    for (const char *expected : {"单号：CG2024001", "供应商：华东五金有限公司", "打印：张三", "1,234.56", "壹仟贰佰叁拾肆元伍角陆分"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 
 JY_BOTH_ENGINES(PrintMenuTest);

@@ -1,7 +1,6 @@
 // Renders the pictures of docs/reports.md: a page of the delivered purchase
 // order and the designer with it loaded.
 //   QT_QPA_PLATFORM=offscreen report_docimages docs/images
-#include "report/deliveredtemplates.h"
 #include "report/designer.h"
 #include "report/render.h"
 #include "report/report.h"
@@ -15,7 +14,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    const QByteArray blob = report::deliveredTemplate(QStringLiteral("purchaseorder"));
+    const QByteArray blob = reporttest::deliveredTemplate(QStringLiteral("采购订单"));
 
     report::Report r;
     r.loadFromBytes(blob);

@@ -3,6 +3,8 @@
 #include "report/datasource.h"
 #include "report/report.h"
 
+#include "support/printing.h"
+
 #include "platform/decimal.h"
 
 #include <QtCore/QBuffer>
@@ -81,17 +83,7 @@ inline QString pdfText(const QString &path, bool layout = false)
     return text;
 }
 
-// Takes the place of the preview window and the printer, and keeps what reached them.
-class RecordingOutput final : public report::Output
-{
-public:
-    RecordingOutput() { report::setOutput(this); }
-    ~RecordingOutput() override { report::setOutput(nullptr); }
-    void preview(const report::PreparedReport &r) override { previewed.append(r); }
-    void print(const report::PreparedReport &r) override { printed.append(r); }
-
-    QList<report::PreparedReport> previewed;
-    QList<report::PreparedReport> printed;
-};
+using testsupport::RecordingOutput;
+using testsupport::deliveredTemplate;
 
 } // namespace reporttest

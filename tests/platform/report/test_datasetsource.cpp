@@ -1,5 +1,4 @@
 #include "report/datasetsource.h"
-#include "report/deliveredtemplates.h"
 #include "report/report.h"
 
 #include "platform/dataset.h"
@@ -45,7 +44,7 @@ TEST(DataSetSource, PrintsTheViewOfTheDataSet)
     EXPECT_EQ(source->value(1, 6).value<Decimal>(), Decimal::fromString(u"984.36"));
 
     Report r;
-    r.loadFromBytes(deliveredTemplate(QStringLiteral("purchaseorder")));
+    r.loadFromBytes(reporttest::deliveredTemplate(QStringLiteral("采购订单")));
     r.setDataSource(QStringLiteral("Main"), reporttest::orderHeader());
     r.setDataSource(QStringLiteral("Detail"), source);
     QString text = r.prepare().pageText(0);

@@ -1,4 +1,3 @@
-#include "report/deliveredtemplates.h"
 #include "report/preview.h"
 #include "report/report.h"
 
@@ -17,7 +16,7 @@ namespace {
 Report purchaseOrder()
 {
     Report r;
-    r.loadFromBytes(deliveredTemplate(QStringLiteral("purchaseorder")));
+    r.loadFromBytes(reporttest::deliveredTemplate(QStringLiteral("采购订单")));
     r.setTitle(QStringLiteral("进货订单"));
     r.setDataSource(QStringLiteral("Main"), reporttest::orderHeader());
     r.setDataSource(QStringLiteral("Detail"), reporttest::orderLines());

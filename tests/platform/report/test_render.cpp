@@ -1,4 +1,3 @@
-#include "report/deliveredtemplates.h"
 #include "report/render.h"
 #include "report/report.h"
 
@@ -39,7 +38,7 @@ Band band(BandKind kind, double height, QList<Item> items, const QString &source
 Report purchaseOrder()
 {
     Report r;
-    r.loadFromBytes(deliveredTemplate(QStringLiteral("purchaseorder")));
+    r.loadFromBytes(reporttest::deliveredTemplate(QStringLiteral("采购订单")));
     r.setDataSource(QStringLiteral("Main"), reporttest::orderHeader());
     r.setDataSource(QStringLiteral("Detail"), reporttest::orderLines());
     r.setPrintTime(QDateTime(QDate(2024, 6, 1), QTime(9, 30)));
@@ -224,7 +223,7 @@ TEST(Render, StortStrOrdersTheLines)
     // The bill windows read the template's "StortStr", before they hand over the
     // lines, and print the lines in that order; the lines on screen keep theirs.
     Report bare;
-    bare.loadFromBytes(deliveredTemplate(QStringLiteral("purchaseorder")));
+    bare.loadFromBytes(reporttest::deliveredTemplate(QStringLiteral("采购订单")));
     EXPECT_TRUE(bare.hasVariable(QStringLiteral("StortStr")));
     EXPECT_EQ(bare.variable(QStringLiteral("StortStr")).toString(), QString());
     EXPECT_FALSE(bare.hasVariable(QStringLiteral("NoSuchVariable")));

@@ -1,4 +1,3 @@
-#include "report/deliveredtemplates.h"
 #include "report/reporttemplate.h"
 
 #include <QtCore/QFile>
@@ -155,18 +154,13 @@ TEST(TemplateFormat, FileNames)
     EXPECT_EQ(templateNameOfFile(QStringLiteral("/x/notes.txt")), QStringLiteral("notes.txt"));
 }
 
-TEST(TemplateFormat, DeliveredTemplatesLoad)
+TEST(TemplateFormat, DeliveredPurchaseOrderLoads)
 {
-    ASSERT_TRUE(deliveredTemplateNames().contains(QStringLiteral("purchaseorder")));
-    for (const QString &name : deliveredTemplateNames()) {
-        const Template t = Template::fromBytes(deliveredTemplate(name));
-        EXPECT_FALSE(t.bands.isEmpty()) << name.toStdString();
-    }
-    const Template po = Template::fromBytes(deliveredTemplate(QStringLiteral("purchaseorder")));
+    const Template po = Template::fromBytes(reporttest::deliveredTemplate(QStringLiteral("采购订单")));
     EXPECT_EQ(po.title, QStringLiteral("采购订单"));
+    EXPECT_FALSE(po.bands.isEmpty());
     ASSERT_NE(po.variable(QStringLiteral("操作员")), nullptr);
     ASSERT_NE(po.variable(QStringLiteral("stortstr")), nullptr);
-    EXPECT_TRUE(deliveredTemplate(QStringLiteral("nothing")).isEmpty());
 }
 
 } // namespace
