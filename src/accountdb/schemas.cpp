@@ -47,6 +47,7 @@ const Schema &accountSchema()
         addBaseDataTables(a);
         addModuleGroupTable(a);
         addReportTables(a);
+        addFrameworkTables(a);
         return a;
     }();
     return s;

@@ -10,4 +10,5 @@ void addCatalogueTables(Schema &s); // XTSqlData, XTSqlField, JBBill
 void addBaseDataTables(Schema &s); // JB*: the firm and its master data
 void addModuleGroupTable(Schema &s); // XTModuleGroup: the tree the modules are grouped in
 void addReportTables(Schema &s); // XTReport: print templates
+void addFrameworkTables(Schema &s); // XTFCondition, XTTableCounter
 } // namespace schema

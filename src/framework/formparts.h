@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/services.h"
+
+class DataGrid;
+class DataSet;
+class QPushButton;
+class QSplitter;
+class QTreeWidget;
+class QWidget;
+
+// Pieces the framework's windows are built of.
+
+// A box with an OK button under a caption of the window's own ("提示", the
+// program title), where the standard boxes' captions do not fit.
+void ShowBox(const QString &caption, const QString &text, MessageIcon icon = MessageIcon::Information);
+
+// A push button that Enter never presses by default.
+QPushButton *makeButton(const QString &caption, const char *objectName, QWidget *parent);
+
+// A hidden category-tree panel beside a read-only list grid with row
+// numbers over the data set, in a splitter.
+struct TreeAndGrid
+{
+    QSplitter *splitter;
+    QWidget *panel;
+    QTreeWidget *tree;
+    DataGrid *grid;
+};
+TreeAndGrid makeTreeAndGrid(QWidget *parent, DataSet *dataSet, const char *panelName, const char *treeName,
+                            const char *gridName);
