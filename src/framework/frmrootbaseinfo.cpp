@@ -13,6 +13,7 @@
 #include "framework/gridcommands.h"
 #include "framework/masterkeys.h"
 #include "platform/datagrid.h"
+#include "report/datasetsource.h"
 #include "platform/services.h"
 
 #include <QtGui/QAction>
@@ -82,6 +83,8 @@ TfrmRootBaseInfo::TfrmRootBaseInfo(const QString &componentName, QWidget *owner)
     layout->addWidget(Splitter2, 1);
 
     addGridColumnCommands(this, dbgBaseInfo, suiDetailMenu, [this] { return strMDataSQL; });
+    // The print menu's templates read the list as the grid shows it.
+    frDBDataSet1.insert(QStringLiteral("Main"), std::make_shared<report::DataSetSource>(dtsBaseData));
 
     connect(bAdd, &QAction::triggered, this, &TfrmRootBaseInfo::bAddExecute);
     connect(bEdit, &QAction::triggered, this, &TfrmRootBaseInfo::bEditExecute);

@@ -75,6 +75,8 @@ TEST_P(BaseInfoTest, AddAndEditThroughTheDialogRefreshTheList)
     TfrmDemoItemInfo w;
     w.show();
     auto *dialog = static_cast<TfrmDemoItemEdit *>(w.frmSRootSet);
+    EXPECT_TRUE(w.CanPrint());
+    EXPECT_EQ(w.frDBDataSet1.value(QStringLiteral("Main"))->rowCount(), 2);
 
     whenModal([&] {
         dialog->suidbItemCode->setText(QStringLiteral("B1"));
@@ -91,6 +93,8 @@ TEST_P(BaseInfoTest, AddAndEditThroughTheDialogRefreshTheList)
     // The category clicked in the tree goes to the new row's dialog.
     w.TypeTreeClick(w.tvType->topLevelItem(0)->child(0));
     EXPECT_EQ(w.strBTypeNoValue, paper);
+    EXPECT_FALSE(w.CanPrint()); // nothing of that category yet
+    EXPECT_EQ(messages.lastText(), QStringLiteral("没有可打印的数据！"));
     whenModal([&] {
         EXPECT_EQ(dialog->strTypeNOValue, paper);
         EXPECT_EQ(dialog->strTypeNameValue, QStringLiteral("纸类"));
