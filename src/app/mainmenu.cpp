@@ -46,12 +46,12 @@ QMenu::separator { height: 1px; background-color: #C8C8C8; margin: 5px 4px 6px 4
 QMenu::right-arrow { width: 8px; height: 8px; }
 )";
 
-const QHash<QString, MenuItemSpec::Kind> &kinds()
+const QHash<QString, MenuItemDef::Kind> &kinds()
 {
-    static const QHash<QString, MenuItemSpec::Kind> k = {{QStringLiteral("menu"), MenuItemSpec::Menu},
-                                                          {QStringLiteral("item"), MenuItemSpec::Item},
-                                                          {QStringLiteral("separator"), MenuItemSpec::Separator},
-                                                          {QStringLiteral("command"), MenuItemSpec::Command}};
+    static const QHash<QString, MenuItemDef::Kind> k = {{QStringLiteral("menu"), MenuItemDef::Menu},
+                                                          {QStringLiteral("item"), MenuItemDef::Item},
+                                                          {QStringLiteral("separator"), MenuItemDef::Separator},
+                                                          {QStringLiteral("command"), MenuItemDef::Command}};
     return k;
 }
 
@@ -81,9 +81,9 @@ const QHash<QString, std::function<void(TfrmMain &)>> &builtInHandlers()
     return h;
 }
 
-bool isLeaf(const MenuItemSpec &s)
+bool isLeaf(const MenuItemDef &s)
 {
-    return s.kind == MenuItemSpec::Item || s.kind == MenuItemSpec::Command;
+    return s.kind == MenuItemDef::Item || s.kind == MenuItemDef::Command;
 }
 
 // Tiles the open child windows in one row or one column.
@@ -136,9 +136,9 @@ const QHash<QString, std::function<void(QMdiArea *)>> &windowCommands()
 
 } // namespace
 
-QList<MenuItemSpec> parseMenuSpec(const QString &text)
+QList<MenuItemDef> parseMenuDefs(const QString &text)
 {
-    QList<MenuItemSpec> items;
+    QList<MenuItemDef> items;
     QSet<QString> names;
     QSet<QString> menus;
     int lineNo = 0;
@@ -153,7 +153,7 @@ QList<MenuItemSpec> parseMenuSpec(const QString &text)
         };
         if (f.size() != 8)
             fail("eight fields expected");
-        MenuItemSpec s;
+        MenuItemDef s;
         s.name = f[0];
         s.parent = f[1];
         s.caption = f[2];
@@ -170,22 +170,22 @@ QList<MenuItemSpec> parseMenuSpec(const QString &text)
             fail("missing or repeated name");
         if (!s.parent.isEmpty() && !menus.contains(s.parent))
             fail("the parent is no menu above");
-        if (s.kind == MenuItemSpec::Item && s.mode != Special && (s.window.isEmpty() || !openModes().contains(s.mode)))
+        if (s.kind == MenuItemDef::Item && s.mode != Special && (s.window.isEmpty() || !openModes().contains(s.mode)))
             fail("an item needs a window and an open mode, or the mode special");
-        if (s.kind == MenuItemSpec::Command && !windowCommands().contains(s.window))
+        if (s.kind == MenuItemDef::Command && !windowCommands().contains(s.window))
             fail("unknown window command");
         names.insert(s.name);
-        if (s.kind == MenuItemSpec::Menu)
+        if (s.kind == MenuItemDef::Menu)
             menus.insert(s.name);
         items << s;
     }
     return items;
 }
 
-const QList<MenuItemSpec> &mainMenuSpec()
+const QList<MenuItemDef> &mainMenuSpec()
 {
-    static const QList<MenuItemSpec> spec = parseMenuSpec(readMenuResource());
-    return spec;
+    static const QList<MenuItemDef> defs = parseMenuDefs(readMenuResource());
+    return defs;
 }
 
 MainMenu::MainMenu(TfrmMain &main, QMenuBar *bar, QMdiArea *area, WindowRegistry &registry)
@@ -204,29 +204,29 @@ MainMenu::MainMenu(TfrmMain &main, QMenuBar *bar, QMdiArea *area, WindowRegistry
 
 void MainMenu::build()
 {
-    for (const MenuItemSpec &s : mainMenuSpec()) {
+    for (const MenuItemDef &s : mainMenuSpec()) {
         QWidget *owner = s.parent.isEmpty() ? static_cast<QWidget *>(m_bar) : m_menus.value(s.parent);
         QAction *a = nullptr;
         switch (s.kind) {
-        case MenuItemSpec::Menu: {
+        case MenuItemDef::Menu: {
             auto *m = new QMenu(s.caption, owner);
             m->setObjectName(s.name);
             m_menus.insert(s.name, m);
             a = m->menuAction();
             break;
         }
-        case MenuItemSpec::Separator:
+        case MenuItemDef::Separator:
             a = new QAction(owner);
             a->setSeparator(true);
             break;
-        case MenuItemSpec::Item:
-        case MenuItemSpec::Command:
+        case MenuItemDef::Item:
+        case MenuItemDef::Command:
             a = new QAction(s.caption, owner);
             if (!s.shortcut.isEmpty())
                 a->setShortcut(QKeySequence(s.shortcut));
-            if (s.kind == MenuItemSpec::Command)
+            if (s.kind == MenuItemDef::Command)
                 m_commands << a;
-            connect(a, &QAction::triggered, this, [this, spec = &s] { trigger(*spec); });
+            connect(a, &QAction::triggered, this, [this, def = &s] { trigger(*def); });
             break;
         }
         a->setObjectName(s.name);
@@ -237,15 +237,15 @@ void MainMenu::build()
     }
 }
 
-bool MainMenu::available(const MenuItemSpec &s) const
+bool MainMenu::available(const MenuItemDef &s) const
 {
     switch (s.kind) {
-    case MenuItemSpec::Menu:
-    case MenuItemSpec::Separator:
+    case MenuItemDef::Menu:
+    case MenuItemDef::Separator:
         return true;
-    case MenuItemSpec::Command:
+    case MenuItemDef::Command:
         return m_area && !m_area->subWindowList().isEmpty();
-    case MenuItemSpec::Item:
+    case MenuItemDef::Item:
         break;
     }
     if (s.mode == Special)
@@ -255,8 +255,8 @@ bool MainMenu::available(const MenuItemSpec &s) const
 
 void MainMenu::updateAvailability()
 {
-    for (const MenuItemSpec &s : mainMenuSpec())
-        if (s.kind == MenuItemSpec::Item)
+    for (const MenuItemDef &s : mainMenuSpec())
+        if (s.kind == MenuItemDef::Item)
             m_items.value(s.name)->setEnabled(available(s));
     updateWindowCommands();
 }
@@ -264,8 +264,8 @@ void MainMenu::updateAvailability()
 QStringList MainMenu::unavailableItems() const
 {
     QStringList out;
-    for (const MenuItemSpec &s : mainMenuSpec())
-        if (s.kind == MenuItemSpec::Item && !available(s))
+    for (const MenuItemDef &s : mainMenuSpec())
+        if (s.kind == MenuItemDef::Item && !available(s))
             out << s.name;
     return out;
 }
@@ -277,12 +277,12 @@ void MainMenu::updateWindowCommands()
         a->setEnabled(any);
 }
 
-void MainMenu::trigger(const MenuItemSpec &s)
+void MainMenu::trigger(const MenuItemDef &s)
 {
     if (!available(s))
         return;
     runGuarded([&] {
-        if (s.kind == MenuItemSpec::Command)
+        if (s.kind == MenuItemDef::Command)
             runCommand(s.window);
         else if (s.mode != Special)
             m_registry.open(s.window, openModes().value(s.mode));
@@ -313,7 +313,7 @@ bool MainMenu::run(const QString &name)
         click.value()();
         return true;
     }
-    for (const MenuItemSpec &s : mainMenuSpec())
+    for (const MenuItemDef &s : mainMenuSpec())
         if (s.name == a->objectName() && isLeaf(s))
             trigger(s);
     return true;

@@ -20,7 +20,7 @@ class TfrmMain;
 class WindowRegistry;
 
 // One line of the menu data file (mainmenu.tsv).
-struct MenuItemSpec
+struct MenuItemDef
 {
     enum Kind { Menu, Item, Separator, Command };
 
@@ -36,9 +36,9 @@ struct MenuItemSpec
 
 // Parses the text of a menu data file; throws std::invalid_argument naming the
 // line of a malformed item.
-QList<MenuItemSpec> parseMenuSpec(const QString &text);
+QList<MenuItemDef> parseMenuDefs(const QString &text);
 // The items of the main window's menu, in design order.
-const QList<MenuItemSpec> &mainMenuSpec();
+const QList<MenuItemDef> &mainMenuSpec();
 
 // The main window's menu, built from the data file: every item a QAction with
 // the item's objectName, every submenu a QMenu of the same name. An item opens
@@ -85,8 +85,8 @@ private:
     enum class Rule { None, Forbidden, Rights };
 
     void build();
-    void trigger(const MenuItemSpec &spec);
-    bool available(const MenuItemSpec &spec) const;
+    void trigger(const MenuItemDef &def);
+    bool available(const MenuItemDef &def) const;
     void runCommand(const QString &command);
     void refresh();
     void applySwitches(bool hidingOnly);

@@ -95,21 +95,21 @@ TEST(MenuData, TheCountsOfTheDesign)
 {
     int top = 0, nested = 0, separators = 0, hiddenSeparators = 0, items = 0, commands = 0;
     QStringList newWindows;
-    for (const MenuItemSpec &s : mainMenuSpec()) {
+    for (const MenuItemDef &s : mainMenuSpec()) {
         switch (s.kind) {
-        case MenuItemSpec::Menu:
+        case MenuItemDef::Menu:
             ++(s.parent.isEmpty() ? top : nested);
             break;
-        case MenuItemSpec::Separator:
+        case MenuItemDef::Separator:
             ++separators;
             hiddenSeparators += s.visible ? 0 : 1;
             break;
-        case MenuItemSpec::Item:
+        case MenuItemDef::Item:
             ++items;
             if (s.mode == QLatin1String("new"))
                 newWindows << s.name;
             break;
-        case MenuItemSpec::Command:
+        case MenuItemDef::Command:
             ++commands;
             break;
         }
@@ -147,13 +147,13 @@ TEST(MenuData, CaptionsKeysAndModesAsDesigned)
         {"NHelpDocunment", "NHelp", "帮助说明", true, "", "special"},
         {"NHelpAbount", "NHelp", "关于", true, "TfrmAbout", "modal"},
     };
-    QHash<QString, MenuItemSpec> byName;
-    for (const MenuItemSpec &s : mainMenuSpec())
+    QHash<QString, MenuItemDef> byName;
+    for (const MenuItemDef &s : mainMenuSpec())
         byName.insert(s.name, s);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(byName.contains(QString::fromUtf8(c.name)));
-        const MenuItemSpec &s = byName[QString::fromUtf8(c.name)];
+        const MenuItemDef &s = byName[QString::fromUtf8(c.name)];
         EXPECT_EQ(s.parent, QString::fromUtf8(c.parent));
         EXPECT_EQ(s.caption, QString::fromUtf8(c.caption));
         EXPECT_EQ(s.visible, c.visible);
@@ -179,7 +179,7 @@ TEST(MenuData, AMalformedLineIsNamed)
     };
     for (const auto &c : cases) {
         try {
-            parseMenuSpec(QString::fromUtf8(c.text));
+            parseMenuDefs(QString::fromUtf8(c.text));
             ADD_FAILURE() << c.why;
         } catch (const std::invalid_argument &e) {
             EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
@@ -344,18 +344,18 @@ TEST_F(MainMenuTest, EveryItemIsBuiltWithItsName)
 {
     QMenuBar *bar = frame().suiMainMenu1;
     EXPECT_EQ(bar->actions().size(), 15);
-    for (const MenuItemSpec &s : mainMenuSpec()) {
+    for (const MenuItemDef &s : mainMenuSpec()) {
         SCOPED_TRACE(s.name.toStdString());
         QAction *a = menu().item(s.name);
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->objectName(), s.name);
         EXPECT_EQ(a->isVisible(), s.visible);
-        EXPECT_EQ(a->isSeparator(), s.kind == MenuItemSpec::Separator);
-        if (s.kind == MenuItemSpec::Menu) {
+        EXPECT_EQ(a->isSeparator(), s.kind == MenuItemDef::Separator);
+        if (s.kind == MenuItemDef::Menu) {
             ASSERT_NE(menu().menu(s.name), nullptr);
             EXPECT_EQ(a->menu<QMenu *>(), menu().menu(s.name));
             EXPECT_EQ(menu().menu(s.name)->title(), s.caption);
-        } else if (s.kind != MenuItemSpec::Separator) {
+        } else if (s.kind != MenuItemDef::Separator) {
             EXPECT_EQ(a->text(), s.caption);
         }
         QWidget *owner = s.parent.isEmpty() ? static_cast<QWidget *>(bar) : menu().menu(s.parent);
@@ -371,13 +371,13 @@ TEST_F(MainMenuTest, ItemsWithoutTheirWindowAreDisabledAndDoNothing)
     addProbe(registry, QStringLiteral("TfrmBuyOrder"));
     menu().updateAvailability();
     // Hidden items report themselves disabled; show all to see what the menu decided.
-    for (const MenuItemSpec &s : mainMenuSpec())
+    for (const MenuItemDef &s : mainMenuSpec())
         menu().item(s.name)->setVisible(true);
     const QStringList waiting = menu().unavailableItems();
     std::cout << "Menu items waiting for their windows (" << waiting.size() << "): "
               << waiting.join(QLatin1Char(' ')).toStdString() << std::endl;
-    for (const MenuItemSpec &s : mainMenuSpec()) {
-        if (s.kind != MenuItemSpec::Item)
+    for (const MenuItemDef &s : mainMenuSpec()) {
+        if (s.kind != MenuItemDef::Item)
             continue;
         SCOPED_TRACE(s.name.toStdString());
         const bool served = s.mode == QLatin1String("special")
@@ -408,8 +408,8 @@ TEST_F(MainMenuTest, PairsOfItemsOpenOneWindow)
         {"N106", "N151"},               {"N107", "N152"},      {"N109", "N154"},
         {"N110", "N155"},               {"N112", "N157"},      {"N113", "N158"},
         {"N369", "N372"},               {"N367", "N371"},      {"NJBEmployee", "NQTEmployee"}};
-    for (const MenuItemSpec &s : mainMenuSpec())
-        if (s.kind == MenuItemSpec::Item && s.mode.startsWith(QLatin1String("single")) && !registry.contains(s.window))
+    for (const MenuItemDef &s : mainMenuSpec())
+        if (s.kind == MenuItemDef::Item && s.mode.startsWith(QLatin1String("single")) && !registry.contains(s.window))
             addProbe(registry, s.window);
     menu().updateAvailability();
     for (const auto &[first, second] : pairs) {

@@ -43,11 +43,11 @@ TEST_P(MenuPruningTest, WithoutRightsOnlyUnregisteredItemsShowByEitherWalk)
             changeOperator();
         else
             start();
-        for (const MenuItemSpec &s : mainMenuSpec()) {
+        for (const MenuItemDef &s : mainMenuSpec()) {
             SCOPED_TRACE(s.name.toStdString());
-            if (s.kind == MenuItemSpec::Separator)
+            if (s.kind == MenuItemDef::Separator)
                 EXPECT_FALSE(visible(s.name));
-            else if (s.kind != MenuItemSpec::Menu)
+            else if (s.kind != MenuItemDef::Menu)
                 EXPECT_EQ(visible(s.name), s.name == QLatin1String("NJHORder") ? false : !AttendanceLeaves.contains(s.name));
         }
         // A menu without any leaf left goes as a whole; the retail menus and
@@ -62,7 +62,7 @@ TEST_P(MenuPruningTest, WithoutRightsOnlyUnregisteredItemsShowByEitherWalk)
     // An administrator after the change gets the design back.
     logInAdministrator();
     changeOperator();
-    for (const MenuItemSpec &s : mainMenuSpec()) {
+    for (const MenuItemDef &s : mainMenuSpec()) {
         if (QStringList{"NQT", "NReportQT", "NFZOA"}.contains(s.name))
             continue;
         EXPECT_EQ(visible(s.name), s.visible) << s.name.toStdString();
@@ -143,8 +143,8 @@ TEST_P(MenuPruningTest, ItemsAddedLaterArePrunedByTheRuleInForce)
 TEST_P(MenuPruningTest, PruningRunsAFixedNumberOfQueries)
 {
     QStringList names;
-    for (const MenuItemSpec &s : mainMenuSpec())
-        if (s.kind == MenuItemSpec::Item)
+    for (const MenuItemDef &s : mainMenuSpec())
+        if (s.kind == MenuItemDef::Item)
             names << s.name;
     addModules(names.mid(0, 200));
     logInU01();

@@ -167,8 +167,8 @@ TEST_P(MenuWindowsTest, TheLookOfTheMenu)
     if (const QByteArray dir = qgetenv("JY_SCREENSHOT_DIR"); !dir.isEmpty()) {
         // As it looks once every window is there. The popups are windows of
         // their own: paint them over the main window.
-        for (const MenuItemSpec &s : mainMenuSpec())
-            if (s.kind == MenuItemSpec::Item && !s.window.isEmpty() && !registry.contains(s.window))
+        for (const MenuItemDef &s : mainMenuSpec())
+            if (s.kind == MenuItemDef::Item && !s.window.isEmpty() && !registry.contains(s.window))
                 registry.add(s.window, [](QWidget *) -> QWidget * { return nullptr; }, WindowKind::MdiChild, s.window);
         main().mainMenu->updateAvailability();
         QMenu *m = popUp(main(), QStringLiteral("NJB"));
