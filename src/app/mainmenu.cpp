@@ -182,7 +182,7 @@ QList<MenuItemDef> parseMenuDefs(const QString &text)
     return items;
 }
 
-const QList<MenuItemDef> &mainMenuSpec()
+const QList<MenuItemDef> &mainMenuDefs()
 {
     static const QList<MenuItemDef> defs = parseMenuDefs(readMenuResource());
     return defs;
@@ -204,7 +204,7 @@ MainMenu::MainMenu(TfrmMain &main, QMenuBar *bar, QMdiArea *area, WindowRegistry
 
 void MainMenu::build()
 {
-    for (const MenuItemDef &s : mainMenuSpec()) {
+    for (const MenuItemDef &s : mainMenuDefs()) {
         QWidget *owner = s.parent.isEmpty() ? static_cast<QWidget *>(m_bar) : m_menus.value(s.parent);
         QAction *a = nullptr;
         switch (s.kind) {
@@ -255,7 +255,7 @@ bool MainMenu::available(const MenuItemDef &s) const
 
 void MainMenu::updateAvailability()
 {
-    for (const MenuItemDef &s : mainMenuSpec())
+    for (const MenuItemDef &s : mainMenuDefs())
         if (s.kind == MenuItemDef::Item)
             m_items.value(s.name)->setEnabled(available(s));
     updateWindowCommands();
@@ -264,7 +264,7 @@ void MainMenu::updateAvailability()
 QStringList MainMenu::unavailableItems() const
 {
     QStringList out;
-    for (const MenuItemDef &s : mainMenuSpec())
+    for (const MenuItemDef &s : mainMenuDefs())
         if (s.kind == MenuItemDef::Item && !available(s))
             out << s.name;
     return out;
@@ -313,7 +313,7 @@ bool MainMenu::run(const QString &name)
         click.value()();
         return true;
     }
-    for (const MenuItemDef &s : mainMenuSpec())
+    for (const MenuItemDef &s : mainMenuDefs())
         if (s.name == a->objectName() && isLeaf(s))
             trigger(s);
     return true;

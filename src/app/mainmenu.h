@@ -38,7 +38,7 @@ struct MenuItemDef
 // line of a malformed item.
 QList<MenuItemDef> parseMenuDefs(const QString &text);
 // The items of the main window's menu, in design order.
-const QList<MenuItemDef> &mainMenuSpec();
+const QList<MenuItemDef> &mainMenuDefs();
 
 // The main window's menu, built from the data file: every item a QAction with
 // the item's objectName, every submenu a QMenu of the same name. An item opens

@@ -95,7 +95,7 @@ TEST(MenuData, TheCountsOfTheDesign)
 {
     int top = 0, nested = 0, separators = 0, hiddenSeparators = 0, items = 0, commands = 0;
     QStringList newWindows;
-    for (const MenuItemDef &s : mainMenuSpec()) {
+    for (const MenuItemDef &s : mainMenuDefs()) {
         switch (s.kind) {
         case MenuItemDef::Menu:
             ++(s.parent.isEmpty() ? top : nested);
@@ -114,7 +114,7 @@ TEST(MenuData, TheCountsOfTheDesign)
             break;
         }
     }
-    EXPECT_EQ(mainMenuSpec().size(), 539);
+    EXPECT_EQ(mainMenuDefs().size(), 539);
     EXPECT_EQ(top, 15);
     EXPECT_EQ(nested, 45);
     EXPECT_EQ(separators, 123);
@@ -148,7 +148,7 @@ TEST(MenuData, CaptionsKeysAndModesAsDesigned)
         {"NHelpAbount", "NHelp", "关于", true, "TfrmAbout", "modal"},
     };
     QHash<QString, MenuItemDef> byName;
-    for (const MenuItemDef &s : mainMenuSpec())
+    for (const MenuItemDef &s : mainMenuDefs())
         byName.insert(s.name, s);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,7 +344,7 @@ TEST_F(MainMenuTest, EveryItemIsBuiltWithItsName)
 {
     QMenuBar *bar = frame().suiMainMenu1;
     EXPECT_EQ(bar->actions().size(), 15);
-    for (const MenuItemDef &s : mainMenuSpec()) {
+    for (const MenuItemDef &s : mainMenuDefs()) {
         SCOPED_TRACE(s.name.toStdString());
         QAction *a = menu().item(s.name);
         ASSERT_NE(a, nullptr);
@@ -371,12 +371,12 @@ TEST_F(MainMenuTest, ItemsWithoutTheirWindowAreDisabledAndDoNothing)
     addProbe(registry, QStringLiteral("TfrmBuyOrder"));
     menu().updateAvailability();
     // Hidden items report themselves disabled; show all to see what the menu decided.
-    for (const MenuItemDef &s : mainMenuSpec())
+    for (const MenuItemDef &s : mainMenuDefs())
         menu().item(s.name)->setVisible(true);
     const QStringList waiting = menu().unavailableItems();
     std::cout << "Menu items waiting for their windows (" << waiting.size() << "): "
               << waiting.join(QLatin1Char(' ')).toStdString() << std::endl;
-    for (const MenuItemDef &s : mainMenuSpec()) {
+    for (const MenuItemDef &s : mainMenuDefs()) {
         if (s.kind != MenuItemDef::Item)
             continue;
         SCOPED_TRACE(s.name.toStdString());
@@ -408,7 +408,7 @@ TEST_F(MainMenuTest, PairsOfItemsOpenOneWindow)
         {"N106", "N151"},               {"N107", "N152"},      {"N109", "N154"},
         {"N110", "N155"},               {"N112", "N157"},      {"N113", "N158"},
         {"N369", "N372"},               {"N367", "N371"},      {"NJBEmployee", "NQTEmployee"}};
-    for (const MenuItemDef &s : mainMenuSpec())
+    for (const MenuItemDef &s : mainMenuDefs())
         if (s.kind == MenuItemDef::Item && s.mode.startsWith(QLatin1String("single")) && !registry.contains(s.window))
             addProbe(registry, s.window);
     menu().updateAvailability();

@@ -43,7 +43,7 @@ TEST_P(MenuPruningTest, WithoutRightsOnlyUnregisteredItemsShowByEitherWalk)
             changeOperator();
         else
             start();
-        for (const MenuItemDef &s : mainMenuSpec()) {
+        for (const MenuItemDef &s : mainMenuDefs()) {
             SCOPED_TRACE(s.name.toStdString());
             if (s.kind == MenuItemDef::Separator)
                 EXPECT_FALSE(visible(s.name));
@@ -62,7 +62,7 @@ TEST_P(MenuPruningTest, WithoutRightsOnlyUnregisteredItemsShowByEitherWalk)
     // An administrator after the change gets the design back.
     logInAdministrator();
     changeOperator();
-    for (const MenuItemDef &s : mainMenuSpec()) {
+    for (const MenuItemDef &s : mainMenuDefs()) {
         if (QStringList{"NQT", "NReportQT", "NFZOA"}.contains(s.name))
             continue;
         EXPECT_EQ(visible(s.name), s.visible) << s.name.toStdString();
@@ -143,7 +143,7 @@ TEST_P(MenuPruningTest, ItemsAddedLaterArePrunedByTheRuleInForce)
 TEST_P(MenuPruningTest, PruningRunsAFixedNumberOfQueries)
 {
     QStringList names;
-    for (const MenuItemDef &s : mainMenuSpec())
+    for (const MenuItemDef &s : mainMenuDefs())
         if (s.kind == MenuItemDef::Item)
             names << s.name;
     addModules(names.mid(0, 200));

@@ -167,7 +167,7 @@ TEST_P(MenuWindowsTest, TheLookOfTheMenu)
     if (const QByteArray dir = qgetenv("JY_SCREENSHOT_DIR"); !dir.isEmpty()) {
         // As it looks once every window is there. The popups are windows of
         // their own: paint them over the main window.
-        for (const MenuItemDef &s : mainMenuSpec())
+        for (const MenuItemDef &s : mainMenuDefs())
             if (s.kind == MenuItemDef::Item && !s.window.isEmpty() && !registry.contains(s.window))
                 registry.add(s.window, [](QWidget *) -> QWidget * { return nullptr; }, WindowKind::MdiChild, s.window);
         main().mainMenu->updateAvailability();
