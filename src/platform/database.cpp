@@ -41,28 +41,6 @@ FieldKind kindOfDeclType(const char *decl)
     return FieldKind::Text;
 }
 
-FieldKind kindOfValue(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::UnknownType:
-        return FieldKind::Unknown;
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Bool:
-        return FieldKind::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FieldKind::Decimal;
-    case QMetaType::QByteArray:
-        return FieldKind::Blob;
-    default:
-        return FieldKind::Text;
-    }
-}
-
 FieldKind kindOfMetaType(int id)
 {
     switch (id) {
@@ -81,6 +59,11 @@ FieldKind kindOfMetaType(int id)
     default:
         return FieldKind::Text;
     }
+}
+
+FieldKind kindOfValue(const QVariant &v)
+{
+    return v.isValid() ? kindOfMetaType(v.metaType().id()) : FieldKind::Unknown;
 }
 
 bool isTextLostConnection(const QString &t)
