@@ -150,3 +150,41 @@ void TDBComboBox::showValue(const QVariant &value)
     if (currentText() != value.toString())
         setCurrentText(value.toString());
 }
+
+TDBLookupComboBox::TDBLookupComboBox(QWidget *parent) : QComboBox(parent)
+{
+    connect(this, &QComboBox::activated, this, [this](int index) { writeValue(itemData(index)); });
+}
+
+void TDBLookupComboBox::setLookupRows(const QList<QPair<QVariant, QString>> &rows)
+{
+    // Filling the list is no choice of the operator: only activated() writes.
+    clear();
+    for (const auto &[key, text] : rows)
+        addItem(text, key);
+    refresh();
+}
+
+void TDBLookupComboBox::loadLookup(Database &db, const QString &sql, const Params &params)
+{
+    QList<QPair<QVariant, QString>> rows;
+    SqlCursor c = db.query(sql, params);
+    while (c.next())
+        rows.append({c.value(0), c.value(1).toString()});
+    setLookupRows(rows);
+}
+
+QVariant TDBLookupComboBox::currentKey() const
+{
+    return currentIndex() < 0 ? QVariant() : itemData(currentIndex());
+}
+
+void TDBLookupComboBox::showValue(const QVariant &value)
+{
+    int found = -1;
+    if (!value.isNull())
+        for (int i = 0; i < count() && found < 0; ++i)
+            if (itemData(i).toString() == value.toString())
+                found = i;
+    setCurrentIndex(found);
+}

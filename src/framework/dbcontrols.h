@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "platform/database.h"
+
 class DataSet;
 class DataFieldLink;
 
@@ -81,6 +83,24 @@ class TDBComboBox : public QComboBox, public DataAware
     Q_OBJECT
 public:
     explicit TDBComboBox(QWidget *parent = nullptr);
+
+protected:
+    void showValue(const QVariant &value) override;
+    bool isReadOnlyControl() const override { return !isEnabled() || property("readOnly").toBool(); }
+};
+
+// A drop-down list that shows the text of a row of another table and stores
+// its key (a shop by its name, stored as ShopNo). Only listed keys are chosen.
+class TDBLookupComboBox : public QComboBox, public DataAware
+{
+    Q_OBJECT
+public:
+    explicit TDBLookupComboBox(QWidget *parent = nullptr);
+    // The rows offered: key and text. The field's value is shown again.
+    void setLookupRows(const QList<QPair<QVariant, QString>> &rows);
+    // The rows of a query whose first column is the key and second the text.
+    void loadLookup(Database &db, const QString &sql, const Params &params = {});
+    QVariant currentKey() const;
 
 protected:
     void showValue(const QVariant &value) override;

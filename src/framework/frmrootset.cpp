@@ -2,6 +2,7 @@
 
 #include "app/dmfm.h"
 #include "app/logincontext.h"
+#include "app/ordernumbers.h"
 #include "framework/dbcontrols.h"
 #include "framework/formparts.h"
 #include "framework/masterkeys.h"
@@ -88,6 +89,20 @@ void TfrmRootSet::EnableEditControls()
         else if (qobject_cast<TDBComboBox *>(w))
             w->setProperty("readOnly", !editable);
     }
+}
+
+void TfrmRootSet::SetFieldValue(const QString &field, const QVariant &value)
+{
+    if (dtsBaseInfo.state() == DataSet::State::Browse)
+        dtsBaseInfo.edit(); // on an empty set this starts the new row
+    dtsBaseInfo.field(field).setValue(value);
+}
+
+void TfrmRootSet::ProposeCode(const QString &codeField, int width)
+{
+    const Field *f = dtsBaseInfo.isEmpty() ? nullptr : dtsBaseInfo.findField(codeField);
+    if (!f || f->asString().trimmed().isEmpty())
+        SetFieldValue(codeField, GetNextNumCode(strTableName, codeField, width));
 }
 
 bool TfrmRootSet::SaveData()

@@ -64,6 +64,11 @@ public:
     // Starts a new row with the values of the row just saved.
     void AddData();
     void EnableEditControls();
+    // Writes a value into the row being edited (a row is started when none is).
+    void SetFieldValue(const QString &field, const QVariant &value);
+    // An empty code becomes the next code of `width` digits over the table's
+    // codes of exactly that many digits ("001" first).
+    void ProposeCode(const QString &codeField, int width);
 
     // The save button: CheckData, SaveData, "保存成功", then continue with
     // AddData or close. A duplicate code shows "保存失败，已存在相同编号",

@@ -190,8 +190,14 @@ void TfrmSelect::suiTreeSelectClick(QTreeWidgetItem *node)
 
 void TfrmSelect::suibtSelectClick()
 {
+    if (TakeCurrentRow())
+        accept();
+}
+
+bool TfrmSelect::TakeCurrentRow()
+{
     if (!dtsSelect.isActive() || dtsSelect.isEmpty())
-        return;
+        return false;
     const auto text = [this](const QString &field) {
         const Field *f = dtsSelect.findField(field);
         return f ? f->asString() : QString();
@@ -212,7 +218,7 @@ void TfrmSelect::suibtSelectClick()
         returnRow.insert(name, dtsSelect.field(i).value());
     }
     blnSelect = true;
-    accept();
+    return true;
 }
 
 bool TfrmSelect::mayChange(const char *right)
@@ -309,6 +315,9 @@ PickResult runSelect(TfrmSelect &picker, const PickRequest &request)
     picker.strCodeFieldValue = request.options.value(QStringLiteral("code"), request.prefill).toString();
     picker.strNameFieldValue = request.options.value(QStringLiteral("name"), request.prefill).toString();
     picker.strWhereSelect = request.options.value(QStringLiteral("where")).toString();
+    const QVariantMap params = request.options.value(QStringLiteral("params")).toMap();
+    for (auto it = params.begin(); it != params.end(); ++it)
+        picker.whereParams.append({it.key(), it.value()});
     picker.exec();
     PickResult result;
     if (!picker.blnSelect)

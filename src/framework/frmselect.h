@@ -78,7 +78,11 @@ public:
     void IniForm() override;
 
     void siobtQueryClick();
-    void suibtSelectClick();
+    // Choosing: the current row into the results, then the picker closes;
+    // nothing happens on an empty list. Multi-row pickers hand on more rows.
+    virtual void suibtSelectClick();
+    // The current row into the results; false when the list is empty.
+    bool TakeCurrentRow();
     void bAddExecute();
     void bEditExecute();
     virtual void suiTreeSelectClick(QTreeWidgetItem *node);
@@ -99,7 +103,8 @@ private:
 
 // Runs a picker for the picker service: the request's prefill pre-searches
 // code and name, the options "where", "code" and "name" set strWhereSelect,
-// strCodeFieldValue and strNameFieldValue. The chosen row comes back with its
+// strCodeFieldValue and strNameFieldValue, and "params" (a map of names to
+// values) the values that "where" binds. The chosen row comes back with its
 // columns and "returnKeyValue", "returnCodeValue", "returnNameValue".
 PickResult runSelect(TfrmSelect &picker, const PickRequest &request);
 

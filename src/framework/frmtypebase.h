@@ -55,18 +55,19 @@ public:
     void BuildTypeTree();
     void AddChildNodes(QTreeWidgetItem *parent, const QVariant &parentNo);
 
-    void bAddExecute();
-    void bEditExecute();
-    void bDeleteOrderExecute();
+    // A tree may refuse changing its own rows (system subjects) first.
+    virtual void bAddExecute();
+    virtual void bEditExecute();
+    virtual void bDeleteOrderExecute();
     void bExportExecute();
     void ReturnSelectedType();
 
 protected:
     void FormShow() override;
-
-private:
     QTreeWidgetItem *root() const;
     QTreeWidgetItem *selectedNode() const;
+
+private:
     void prepareNodeDialog(const QVariant &key);
     bool m_loaded = false;
 };

@@ -10,20 +10,23 @@
 
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 TfrmTypeEdit::TfrmTypeEdit(const QString &componentName, QWidget *owner) : TfrmRootDialog(componentName, owner)
 {
     auto *layout = new QVBoxLayout(this);
-    auto *form = new QFormLayout;
+    m_form = new QFormLayout;
     suidbCode = new TDBEdit(this);
     suidbCode->setObjectName(QStringLiteral("suidbCode"));
     suidnName = new TDBEdit(this);
     suidnName->setObjectName(QStringLiteral("suidnName"));
-    form->addRow(QStringLiteral("类别编号"), suidbCode);
-    form->addRow(QStringLiteral("类别名称"), suidnName);
-    layout->addLayout(form);
+    lblCode = new QLabel(QStringLiteral("类别编号"), this);
+    lblName = new QLabel(QStringLiteral("类别名称"), this);
+    m_form->addRow(lblCode, suidbCode);
+    m_form->addRow(lblName, suidnName);
+    layout->addLayout(m_form);
     auto *buttons = new QHBoxLayout;
     suibtSave = makeButton(QStringLiteral("保存"), "suibtSave", this);
     suibtQuit = makeButton(QStringLiteral("退出"), "suibtQuit", this);
@@ -49,6 +52,8 @@ void TfrmTypeEdit::IniForm()
         dtsDialog.open(sharedConnection(), QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1=2"));
     suidbCode->setDataField(&dtsDialog, strFieldCode);
     suidnName->setDataField(&dtsDialog, strFieldName);
+    for (TDBMemo *m : std::as_const(m_extra))
+        m->setDataField(&dtsDialog, m->dataField());
     strName.clear();
     strSavedKey.clear();
     strSavedAutoCode.clear();
@@ -71,12 +76,15 @@ void TfrmTypeEdit::suibtSaveClick()
         return;
     }
     const TypeTable t{strTableName, KeyNo, strFieldCode, strFieldName, strFieldPID};
+    QVariantMap extra;
+    for (TDBMemo *m : std::as_const(m_extra))
+        extra.insert(m->dataField(), m->toPlainText().isEmpty() ? QVariant() : QVariant(m->toPlainText()));
     try {
         if (varKeyValue.isValid()) {
-            UpdateCategory(sharedConnection(), t, varKeyValue, suidbCode->text(), suidnName->text());
+            UpdateCategory(sharedConnection(), t, varKeyValue, suidbCode->text(), suidnName->text(), extra);
         } else {
             const SavedCategory saved = InsertCategory(sharedConnection(), t, loginContext().OrgDptNo, intPIDValue,
-                                                       strPAutoValue, suidbCode->text(), suidnName->text());
+                                                       strPAutoValue, suidbCode->text(), suidnName->text(), extra);
             if (saved.key.isEmpty())
                 return;
             strSavedKey = saved.key;
@@ -95,6 +103,16 @@ void TfrmTypeEdit::suibtSaveClick()
     strName = suidnName->text().trimmed();
     dtsDialog.cancelChanges();
     accept();
+}
+
+TDBMemo *TfrmTypeEdit::addMemo(const QString &label, const QString &field)
+{
+    auto *m = new TDBMemo(this);
+    m->setObjectName(QStringLiteral("suidb") + field);
+    m->setDataField(nullptr, field);
+    m_form->addRow(label, m);
+    m_extra << m;
+    return m;
 }
 
 void TfrmTypeEdit::FormClose(TCloseAction &action)

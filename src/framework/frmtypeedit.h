@@ -4,8 +4,11 @@
 #include "platform/database.h"
 #include "platform/dataset.h"
 
+class QFormLayout;
+class QLabel;
 class QPushButton;
 class TDBEdit;
+class TDBMemo;
 
 // The small dialog that adds or renames one category of a category tree. A
 // subclass names its code and name columns (strFieldCode, strFieldName);
@@ -32,6 +35,8 @@ public:
     QString strSavedAutoCode;
 
     DataSet dtsDialog;
+    QLabel *lblCode; // "类别编号"
+    QLabel *lblName; // "类别名称"
     TDBEdit *suidbCode;
     TDBEdit *suidnName;
     QPushButton *suibtSave;
@@ -40,6 +45,14 @@ public:
     void IniForm() override;
     void suibtSaveClick();
 
+    // A memo below the name, bound to a further column of the category and
+    // saved with it (the note of an accounting subject).
+    TDBMemo *addMemo(const QString &label, const QString &field);
+
 protected:
     void FormClose(TCloseAction &action) override;
+
+private:
+    QFormLayout *m_form;
+    QList<TDBMemo *> m_extra;
 };

@@ -119,22 +119,54 @@ void refuseDuplicateCode(Database &db, const TypeTable &t, const QString &code, 
 
 } // namespace
 
-SavedCategory InsertCategory(Database &db, const TypeTable &t, const QString &orgDptNo, const QVariant &parentNo,
-                             const QString &parentAutoCode, const QString &code, const QString &name)
+namespace {
+
+// ", Memo" and ", :x_Memo" (or ", Memo = :x_Memo") for the further columns.
+struct ExtraColumns
 {
+    QString names;
+    QString values;
+    QString assignments;
+    Params params;
+};
+
+ExtraColumns extraColumns(const QVariantMap &extra)
+{
+    ExtraColumns out;
+    for (auto it = extra.begin(); it != extra.end(); ++it) {
+        const QString column = id(it.key());
+        const QString param = QStringLiteral("x_") + column;
+        out.names += QStringLiteral(", ") + column;
+        out.values += QStringLiteral(", :") + param;
+        out.assignments += QStringLiteral(", ") + column + QStringLiteral(" = :") + param;
+        out.params.append({param, it.value()});
+    }
+    return out;
+}
+
+} // namespace
+
+SavedCategory InsertCategory(Database &db, const TypeTable &t, const QString &orgDptNo, const QVariant &parentNo,
+                             const QString &parentAutoCode, const QString &code, const QString &name,
+                             const QVariantMap &extra)
+{
+    const ExtraColumns more = extraColumns(extra);
     const QVariant parent = parentNo.isNull() || parentNo.toString().isEmpty() ? QVariant(0) : parentNo;
     Transaction tr(db);
     refuseDuplicateCode(db, t, code, {});
     SavedCategory saved;
     saved.key = InsertWithNextCode(db, orgDptNo, t.table, t.keyField, 4, [&](const QString &key) {
         saved.autoCode = parentAutoCode + key;
-        db.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, AutoCode) VALUES (:key, :code, :name, :parent, :auto)")
-                    .arg(id(t.table), id(t.keyField), id(t.codeField), id(t.nameField), id(t.parentField)),
-                {{QStringLiteral("key"), key},
-                 {QStringLiteral("code"), code.trimmed()},
-                 {QStringLiteral("name"), name.trimmed()},
-                 {QStringLiteral("parent"), parent},
-                 {QStringLiteral("auto"), saved.autoCode}});
+        Params params{{QStringLiteral("key"), key},
+                      {QStringLiteral("code"), code.trimmed()},
+                      {QStringLiteral("name"), name.trimmed()},
+                      {QStringLiteral("parent"), parent},
+                      {QStringLiteral("auto"), saved.autoCode}};
+        params += more.params;
+        db.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, AutoCode%6) VALUES (:key, :code, :name, :parent, :auto%7)")
+                    .arg(id(t.table), id(t.keyField), id(t.codeField), id(t.nameField), id(t.parentField), more.names,
+                         more.values),
+                params);
     });
     if (saved.key.isEmpty())
         return {};
@@ -142,13 +174,17 @@ SavedCategory InsertCategory(Database &db, const TypeTable &t, const QString &or
     return saved;
 }
 
-void UpdateCategory(Database &db, const TypeTable &t, const QVariant &key, const QString &code, const QString &name)
+void UpdateCategory(Database &db, const TypeTable &t, const QVariant &key, const QString &code, const QString &name,
+                    const QVariantMap &extra)
 {
+    const ExtraColumns more = extraColumns(extra);
     Transaction tr(db);
     refuseDuplicateCode(db, t, code, key);
-    db.exec(QStringLiteral("UPDATE %1 SET %2 = :code, %3 = :name WHERE %4 = :key")
-                .arg(id(t.table), id(t.codeField), id(t.nameField), id(t.keyField)),
-            {{QStringLiteral("code"), code.trimmed()}, {QStringLiteral("name"), name.trimmed()}, {QStringLiteral("key"), key}});
+    Params params{{QStringLiteral("code"), code.trimmed()}, {QStringLiteral("name"), name.trimmed()}, {QStringLiteral("key"), key}};
+    params += more.params;
+    db.exec(QStringLiteral("UPDATE %1 SET %2 = :code, %3 = :name%5 WHERE %4 = :key")
+                .arg(id(t.table), id(t.codeField), id(t.nameField), id(t.keyField), more.assignments),
+            params);
     tr.commit();
 }
 

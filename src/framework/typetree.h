@@ -3,6 +3,7 @@
 #include <QtCore/QMetaType>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
+#include <QtCore/QVariantMap>
 
 class Database;
 class QTreeWidget;
@@ -70,11 +71,14 @@ struct SavedCategory
 // AutoCode: a new number of the organisation (width 4), the parent column and
 // the AutoCode, in one transaction. A code that exists, letter case aside,
 // is refused with "已存在该编号！" (CategoryRefusal); the table's unique index
-// catches one taken meanwhile. Returns the row saved.
+// catches one taken meanwhile. `extra` holds further columns of the row (a
+// subject's Memo). Returns the row saved.
 SavedCategory InsertCategory(Database &db, const TypeTable &t, const QString &orgDptNo, const QVariant &parentNo,
-                             const QString &parentAutoCode, const QString &code, const QString &name);
+                             const QString &parentAutoCode, const QString &code, const QString &name,
+                             const QVariantMap &extra = {});
 // Renames a category: its code may not become another row's code.
-void UpdateCategory(Database &db, const TypeTable &t, const QVariant &key, const QString &code, const QString &name);
+void UpdateCategory(Database &db, const TypeTable &t, const QVariant &key, const QString &code, const QString &name,
+                    const QVariantMap &extra = {});
 // Deletes a category that has no children in the table ("该结点包含下级子结点,
 // 不能删除！ " otherwise); one in use is refused by the database's foreign keys.
 void DeleteCategory(Database &db, const TypeTable &t, const QVariant &key);
