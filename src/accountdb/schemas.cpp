@@ -48,6 +48,8 @@ const Schema &accountSchema()
         addModuleGroupTable(a);
         addReportTables(a);
         addFrameworkTables(a);
+        addStockTables(a);
+        addCheckUsedFlagView(a);
         return a;
     }();
     return s;

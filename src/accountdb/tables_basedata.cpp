@@ -6,18 +6,36 @@ namespace schema {
 namespace {
 
 // A category tree: the key is the organisation code and a four-digit counter,
-// ParentNo "0" at the top, AutoCode the keys from the top down.
-void categoryTable(Schema &s, const QString &table, const QString &no, const QString &code, const QString &name)
+// ParentNo "0" at the top, AutoCode the keys from the top down. Codes are
+// unique, letter case aside, on adding and on renaming alike.
+TableBuilder categoryTable(Schema &s, const QString &table, const QString &no, const QString &code,
+                           const QString &name)
 {
-    s.table(table)
-        .text(no, 20).notNull()
+    TableBuilder t = s.table(table);
+    t.text(no, 20).notNull()
         .text(code, 20)
         .text(name, 50)
         .text(QStringLiteral("ParentNo"), 20).notNull().def(QStringLiteral("'0'"))
         .text(QStringLiteral("AutoCode"), 100)
         .primaryKey({no})
-        .indexCi({code})
+        .uniqueCi({code})
         .index({QStringLiteral("AutoCode")});
+    return t;
+}
+
+// A master table's own three columns: the key (organisation code and a
+// six-digit counter), the code users type or are proposed, and the name.
+TableBuilder masterTable(Schema &s, const QString &table, const QString &no, const QString &code,
+                         const QString &name, int codeLength = 20, int nameLength = 50)
+{
+    TableBuilder t = s.table(table);
+    t.text(no, 20).notNull()
+        .text(code, codeLength).notNull()
+        .text(name, nameLength).notNull()
+        .primaryKey({no})
+        .uniqueCi({code})
+        .indexCi({name});
+    return t;
 }
 
 // Telephone, fax, contact and addresses, as clients and suppliers keep them.
@@ -66,10 +84,11 @@ void addStaff(Schema &s)
     categoryTable(s, QStringLiteral("JBDepartMent"), QStringLiteral("DepartmentNo"), QStringLiteral("DepartmentCode"),
                   QStringLiteral("DepartmentName"));
 
-    s.table(QStringLiteral("JBEmployee"))
-        .text(QStringLiteral("EmployeeNo"), 20).notNull()
-        .text(QStringLiteral("EmployeeCode"), 20).notNull()
-        .text(QStringLiteral("EmployeeName"), 50).notNull()
+    // A shop assistant (QTEmployeeFlag) names his shop and counter. Those two
+    // carry no foreign key: a shop names its warehouse and a warehouse its
+    // keeper, so they would close a cycle that no table could be created in.
+    masterTable(s, QStringLiteral("JBEmployee"), QStringLiteral("EmployeeNo"), QStringLiteral("EmployeeCode"),
+                QStringLiteral("EmployeeName"))
         .text(QStringLiteral("DepartmentNo"), 20)
         .text(QStringLiteral("Sex"), 4)
         .text(QStringLiteral("Diploma"), 10)
@@ -91,24 +110,16 @@ void addStaff(Schema &s)
         .flag(QStringLiteral("QTEmployeeFlag"))
         .text(QStringLiteral("ShopNo"), 20)
         .text(QStringLiteral("ShopTemNo"), 20)
-        .primaryKey({QStringLiteral("EmployeeNo")})
-        .uniqueCi({QStringLiteral("EmployeeCode")})
-        .indexCi({QStringLiteral("EmployeeName")})
         .references({QStringLiteral("DepartmentNo")}, QStringLiteral("JBDepartMent"), {QStringLiteral("DepartmentNo")});
 
-    s.table(QStringLiteral("JBStore"))
-        .text(QStringLiteral("StoreNo"), 20).notNull()
-        .text(QStringLiteral("StoreCode"), 20).notNull()
-        .text(QStringLiteral("StoreName"), 50).notNull()
+    masterTable(s, QStringLiteral("JBStore"), QStringLiteral("StoreNo"), QStringLiteral("StoreCode"),
+                QStringLiteral("StoreName"))
         .text(QStringLiteral("Place"), 100)
         .text(QStringLiteral("LAndHeight"), 50)
         .text(QStringLiteral("EmployeeNo"), 20)
         .flag(QStringLiteral("MrpFlag"))
         .flag(QStringLiteral("StopFlag"))
         .memo(QStringLiteral("Memo"))
-        .primaryKey({QStringLiteral("StoreNo")})
-        .uniqueCi({QStringLiteral("StoreCode")})
-        .indexCi({QStringLiteral("StoreName")})
         .references({QStringLiteral("EmployeeNo")}, QStringLiteral("JBEmployee"), {QStringLiteral("EmployeeNo")});
 }
 
@@ -227,7 +238,129 @@ void addGoods(Schema &s)
         .uniqueCi({QStringLiteral("GoodsCode")})
         .indexCi({QStringLiteral("GoodsName")})
         .index({QStringLiteral("BarCode")})
-        .references({QStringLiteral("GoodsTypeNo")}, QStringLiteral("JBGoodsType"), {QStringLiteral("GoodsTypeNo")});
+        .references({QStringLiteral("GoodsTypeNo")}, QStringLiteral("JBGoodsType"), {QStringLiteral("GoodsTypeNo")})
+        .references({QStringLiteral("BrandNo")}, QStringLiteral("JBBrand"), {QStringLiteral("BrandNo")});
+
+    // Brand codes are typed, never proposed.
+    masterTable(s, QStringLiteral("JBBrand"), QStringLiteral("BrandNo"), QStringLiteral("BrandCode"),
+                QStringLiteral("BrandName"))
+        .text(QStringLiteral("ProduceArea"), 50)
+        .text(QStringLiteral("ProducerName"), 100)
+        .text(QStringLiteral("LegName"), 50)
+        .text(QStringLiteral("Telephone"), 50)
+        .text(QStringLiteral("Fax"), 50)
+        .text(QStringLiteral("Email"), 100)
+        .text(QStringLiteral("Url"), 100)
+        .memo(QStringLiteral("Memo"))
+        .flag(QStringLiteral("StopFlag"));
+}
+
+void addMoney(Schema &s)
+{
+    categoryTable(s, QStringLiteral("JBExpenseType"), QStringLiteral("TypeNo"), QStringLiteral("TypeCode"),
+                  QStringLiteral("TypeName"));
+    // CostType: 0 none, 1 间接材料费, 2 间接人工费, 3 制造费用.
+    masterTable(s, QStringLiteral("JBExpense"), QStringLiteral("ExpenseNo"), QStringLiteral("ExpenseCode"),
+                QStringLiteral("ExpenseName"))
+        .text(QStringLiteral("TypeNo"), 20)
+        .integer(QStringLiteral("CostType")).notNull().def(QStringLiteral("0"))
+        .memo(QStringLiteral("Memo"))
+        .references({QStringLiteral("TypeNo")}, QStringLiteral("JBExpenseType"), {QStringLiteral("TypeNo")});
+
+    // Accounting subjects; SysFlag 1 marks the system's own.
+    categoryTable(s, QStringLiteral("JBAccountObj"), QStringLiteral("TypeNo"), QStringLiteral("TypeCode"),
+                  QStringLiteral("TypeName"))
+        .memo(QStringLiteral("Memo"))
+        .flag(QStringLiteral("SysFlag"));
+    // Cash and bank accounts: Amount is the current balance, moved by postings.
+    masterTable(s, QStringLiteral("JBAccountDetail"), QStringLiteral("AccSubjectNo"), QStringLiteral("AccSubjectCode"),
+                QStringLiteral("AccSubjectName"))
+        .text(QStringLiteral("BankNo"), 50)
+        .text(QStringLiteral("TypeNo"), 20)
+        .decimal(QStringLiteral("BeginAmount"), 2)
+        .decimal(QStringLiteral("Amount"), 2)
+        .flag(QStringLiteral("SysFlag"))
+        .references({QStringLiteral("TypeNo")}, QStringLiteral("JBAccountObj"), {QStringLiteral("TypeNo")});
+}
+
+void addProduction(Schema &s)
+{
+    masterTable(s, QStringLiteral("JBWCenter"), QStringLiteral("WCenterNo"), QStringLiteral("WCenterCode"),
+                QStringLiteral("WCenterName"))
+        .integer(QStringLiteral("WorkerNum"))
+        .integer(QStringLiteral("MachineNum"))
+        .decimal(QStringLiteral("WPowver"), 2)
+        .flag(QStringLiteral("StopFlag"))
+        .memo(QStringLiteral("Memo"));
+
+    // Standard times per unit and the hourly labour rate of a step.
+    masterTable(s, QStringLiteral("JBProcess"), QStringLiteral("ProcessNo"), QStringLiteral("ProcessCode"),
+                QStringLiteral("ProcessName"))
+        .text(QStringLiteral("WCenterNo"), 20)
+        .text(QStringLiteral("EmployeeNo"), 20)
+        .decimal(QStringLiteral("LabourRate"), 4)
+        .decimal(QStringLiteral("ReadyTime"), 4)
+        .decimal(QStringLiteral("WorkTime"), 4)
+        .decimal(QStringLiteral("MoveTime"), 4)
+        .decimal(QStringLiteral("PMachine"), 2)
+        .decimal(QStringLiteral("PPerson"), 2)
+        .flag(QStringLiteral("StopFlag"))
+        .memo(QStringLiteral("Memo"))
+        .references({QStringLiteral("WCenterNo")}, QStringLiteral("JBWCenter"), {QStringLiteral("WCenterNo")})
+        .references({QStringLiteral("EmployeeNo")}, QStringLiteral("JBEmployee"), {QStringLiteral("EmployeeNo")});
+}
+
+// The retail back office's master rows that the till program reads too.
+void addRetail(Schema &s)
+{
+    masterTable(s, QStringLiteral("QTShop"), QStringLiteral("ShopNo"), QStringLiteral("ShopCode"),
+                QStringLiteral("ShopNAme"), 8)
+        .text(QStringLiteral("StoreNo"), 20)
+        .memo(QStringLiteral("Memo"))
+        .flag(QStringLiteral("IsRegist"))
+        .references({QStringLiteral("StoreNo")}, QStringLiteral("JBStore"), {QStringLiteral("StoreNo")});
+
+    masterTable(s, QStringLiteral("QTShopTem"), QStringLiteral("ShopTemNo"), QStringLiteral("ShopTemCode"),
+                QStringLiteral("ShopTemName"))
+        .text(QStringLiteral("ShopNo"), 20)
+        .references({QStringLiteral("ShopNo")}, QStringLiteral("QTShop"), {QStringLiteral("ShopNo")});
+
+    // Password is the till's login, which the till compares as typed.
+    // PremiumType: 0 毛销售额, 1 净销售额.
+    masterTable(s, QStringLiteral("QTCashier"), QStringLiteral("CashierNo"), QStringLiteral("CashierCode"),
+                QStringLiteral("CashierName"))
+        .text(QStringLiteral("Password"), 50)
+        .text(QStringLiteral("ShopNo"), 20)
+        .integer(QStringLiteral("PremiumType")).notNull().def(QStringLiteral("0"))
+        .decimal(QStringLiteral("PremiumRate"), 2)
+        .flag(QStringLiteral("SysFlag"))
+        .references({QStringLiteral("ShopNo")}, QStringLiteral("QTShop"), {QStringLiteral("ShopNo")});
+
+    // Member and stored-value cards; the till keeps the totals.
+    s.table(QStringLiteral("QTCards"))
+        .text(QStringLiteral("CardNo"), 20).notNull()
+        .text(QStringLiteral("CardsCode"), 30).notNull()
+        .text(QStringLiteral("HolderNAme"), 50)
+        .text(QStringLiteral("CardType"), 20)
+        .text(QStringLiteral("SalesType"), 20)
+        .decimal(QStringLiteral("Discount"), 2)
+        .text(QStringLiteral("Password"), 50)
+        .text(QStringLiteral("Sex"), 4)
+        .date(QStringLiteral("SendDate"))
+        .date(QStringLiteral("BeginDate"))
+        .text(QStringLiteral("Telephone"), 50)
+        .date(QStringLiteral("BirhtDate"))
+        .text(QStringLiteral("Address"), 200)
+        .text(QStringLiteral("PostNo"), 20)
+        .text(QStringLiteral("SendOperator"), 50)
+        .decimal(QStringLiteral("Amount"), 2)
+        .integer(QStringLiteral("TotalSaleCount"))
+        .decimal(QStringLiteral("TotalSaleAmount"), 2)
+        .flag(QStringLiteral("StopFlag"))
+        .integer(QStringLiteral("DownLogNo"))
+        .primaryKey({QStringLiteral("CardNo")})
+        .uniqueCi({QStringLiteral("CardsCode")})
+        .indexCi({QStringLiteral("HolderNAme")});
 }
 
 } // namespace
@@ -238,6 +371,9 @@ void addBaseDataTables(Schema &s)
     addStaff(s);
     addPartners(s);
     addGoods(s);
+    addMoney(s);
+    addProduction(s);
+    addRetail(s);
 }
 
 } // namespace schema

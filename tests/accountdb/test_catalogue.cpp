@@ -5,6 +5,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QSet>
 
 using accountdb::CatalogueError;
 using accountdb::CatalogueRow;
@@ -129,10 +130,13 @@ TEST_P(CatalogueLoadTest, EmbeddedFilesLoadInOneGo)
     ASSERT_FALSE(files.isEmpty());
     EXPECT_TRUE(files.contains(QStringLiteral(":/catalogue/system.txt")));
     const int n = accountdb::loadCatalogue(db());
-    EXPECT_EQ(n, db().scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM XTSqlData) + (SELECT COUNT(*) FROM XTSqlField) "
-                                            "+ (SELECT COUNT(*) FROM XTSysRight) + (SELECT COUNT(*) FROM XTModuleGroup) "
-                                            "+ (SELECT COUNT(*) FROM JBBill) + (SELECT COUNT(*) FROM XTReport)"))
-                     .toInt());
+    QSet<QString> tables;
+    for (const accountdb::CatalogueRow &row : accountdb::readCatalogue())
+        tables.insert(row.table);
+    int stored = 0;
+    for (const QString &table : std::as_const(tables))
+        stored += db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+    EXPECT_EQ(n, stored);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT CClientName FROM XTSqlField WHERE DataNo = 'SQLSelectTableName' "
                                          "AND SerialNo = 2"))
                   .toString(),
