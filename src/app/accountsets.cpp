@@ -36,8 +36,6 @@ int registerNewAccount(RegisterService &reg, const QString &accountName, const Q
 
 void CheckOrganCode(Database &account, RegisterService &reg, LoginContext &ctx)
 {
-    if (!ctx.OrgDptNo.isEmpty())
-        return;
     bool hasRow = false;
     QString organNo;
     QString code;
@@ -49,8 +47,14 @@ void CheckOrganCode(Database &account, RegisterService &reg, LoginContext &ctx)
             code = c.value(1).toString().trimmed();
         }
     }
+    // JBOrgan is written first when the code changes; its code wins over a
+    // register row that missed the change.
     if (!code.isEmpty()) {
+        if (code == ctx.OrgDptNo)
+            return;
         ctx.OrgDptNo = code;
+    } else if (!ctx.OrgDptNo.isEmpty()) {
+        return;
     } else {
         ctx.OrgDptNo = QStringLiteral("1111");
         // A row without a code gets one; inserting a second '001' would fail.

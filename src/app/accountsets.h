@@ -22,9 +22,10 @@ QString templateFile(bool sampleData);
 int registerNewAccount(RegisterService &reg, const QString &accountName, const QString &dbName,
                        const QString &sqlPath, bool setUseOA);
 
-// Makes sure the chosen account set has an organisation code: the login
-// context's, else JBOrgan's, else "1111" written into JBOrgan; the register
-// row gets the code too. Throws DbError.
+// Makes sure the chosen account set has an organisation code: JBOrgan's,
+// else the login context's, else "1111" written into JBOrgan; the register
+// row gets the code too, so a register that missed a change is repaired.
+// Throws DbError.
 void CheckOrganCode(Database &account, RegisterService &reg, LoginContext &ctx);
 // The same on the shared connection and the data module's register.
 void CheckOrganCode();

@@ -2,6 +2,8 @@
 
 #include "platform/datagrid.h"
 
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSplitter>
@@ -10,6 +12,13 @@
 void ShowBox(const QString &caption, const QString &text, MessageIcon icon)
 {
     services::messages().show({caption, text, icon, MessageButtons::Ok});
+}
+
+bool enterInside(const QKeyEvent *event, const QWidget *widget)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const QWidget *focus = QApplication::focusWidget();
+    return enter && focus && (focus == widget || widget->isAncestorOf(focus));
 }
 
 QPushButton *makeButton(const QString &caption, const char *objectName, QWidget *parent)

@@ -4,6 +4,7 @@
 
 class DataGrid;
 class DataSet;
+class QKeyEvent;
 class QPushButton;
 class QSplitter;
 class QTreeWidget;
@@ -14,6 +15,9 @@ class QWidget;
 // A box with an OK button under a caption of the window's own ("提示", the
 // program title), where the standard boxes' captions do not fit.
 void ShowBox(const QString &caption, const QString &text, MessageIcon icon = MessageIcon::Information);
+
+// Enter or Return pressed while the focus is on `widget` or inside it.
+bool enterInside(const QKeyEvent *event, const QWidget *widget);
 
 // A push button that Enter never presses by default.
 QPushButton *makeButton(const QString &caption, const char *objectName, QWidget *parent);

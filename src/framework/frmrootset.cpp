@@ -86,7 +86,7 @@ void TfrmRootSet::EnableEditControls()
         // Memos and lists stay enabled for reading, but a row shown only is never written.
         else if (auto *m = qobject_cast<TDBMemo *>(w))
             m->setReadOnly(!editable);
-        else if (qobject_cast<TDBComboBox *>(w))
+        else if (qobject_cast<TDBComboBox *>(w) || qobject_cast<TDBLookupComboBox *>(w))
             w->setProperty("readOnly", !editable);
     }
 }
@@ -263,6 +263,13 @@ TDBComboBox *TfrmRootSet::addCombo(const QString &label, const QString &field, c
 {
     auto *c = new TDBComboBox(pnlBody);
     c->addItems(items);
+    m_form->addRow(label, c);
+    return bound(c, field);
+}
+
+TDBLookupComboBox *TfrmRootSet::addLookup(const QString &label, const QString &field)
+{
+    auto *c = new TDBLookupComboBox(pnlBody);
     m_form->addRow(label, c);
     return bound(c, field);
 }

@@ -11,6 +11,7 @@ class QWidget;
 class TDBCheckBox;
 class TDBComboBox;
 class TDBEdit;
+class TDBLookupComboBox;
 class TDBMemo;
 
 // The base of every master-data edit dialog: one row of one table, added
@@ -61,8 +62,9 @@ public:
     // Writes the row; DbError and DataSetError reach the caller. True when
     // something was written (the owner was then told by baseInfoSaved).
     virtual bool SaveData();
-    // Starts a new row with the values of the row just saved.
-    void AddData();
+    // Starts a new row with the values of the row just saved; dialogs that
+    // show more than the table's columns fill those in after the base.
+    virtual void AddData();
     void EnableEditControls();
     // Writes a value into the row being edited (a row is started when none is).
     void SetFieldValue(const QString &field, const QVariant &value);
@@ -82,6 +84,8 @@ public:
     TDBCheckBox *addCheck(const QString &caption, const QString &field);
     TDBMemo *addMemo(const QString &label, const QString &field);
     TDBComboBox *addCombo(const QString &label, const QString &field, const QStringList &items);
+    // A drop-down of another table's rows storing the key (rows set by the caller).
+    TDBLookupComboBox *addLookup(const QString &label, const QString &field);
     QFormLayout *bodyLayout() const { return m_form; }
 
 Q_SIGNALS:

@@ -22,6 +22,8 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
+bool ExpenseIsIncome = false;
+
 namespace {
 
 // "lower(Code) LIKE lower(:p) ESCAPE ..." for a contains search of the column.
@@ -297,13 +299,11 @@ void TfrmSelect::BuildTypeTree(QTreeWidget *tree)
 
 bool TfrmSelect::FormKeyDown(QKeyEvent *event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    QWidget *focus = QApplication::focusWidget();
-    if (enter && focus && (focus == dbgSelect || dbgSelect->isAncestorOf(focus))) {
+    if (enterInside(event, dbgSelect)) {
         suibtSelectClick();
         return true;
     }
-    if (enter && focus == suiCodeWhere) {
+    if (enterInside(event, suiCodeWhere)) {
         siobtQueryClick();
         return true;
     }

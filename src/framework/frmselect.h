@@ -101,6 +101,10 @@ private:
     QString m_listSql; // the catalogue text before its WHERE text
 };
 
+// Set by a document window right before it looks up an expense item: true
+// for the other-income document, whose picker opens on the income branch.
+extern bool ExpenseIsIncome;
+
 // Runs a picker for the picker service: the request's prefill pre-searches
 // code and name, the options "where", "code" and "name" set strWhereSelect,
 // strCodeFieldValue and strNameFieldValue, and "params" (a map of names to
