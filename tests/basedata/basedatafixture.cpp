@@ -1,5 +1,6 @@
 #include "basedatafixture.h"
 
+#include "accountdb/cataloguefiles.h"
 #include "app/windowregistry.h"
 #include "basedata/registerwindows.h"
 #include "framework/typetree.h"
@@ -19,6 +20,11 @@ void BaseDataTest::SetUp()
     logInAdministrator();
     loginContext().OrgDptNo = QStringLiteral("1111");
     loginContext().ClientRightFilter = QStringLiteral(" 1=1 ");
+}
+
+void BaseDataTest::loadCatalogue()
+{
+    accountdb::loadCatalogue(shared());
 }
 
 QStringList BaseDataTest::column(const QString &sql, const Params &params)

@@ -19,6 +19,8 @@ protected:
     // Runs `script` once the next modal dialog runs; the script closes it.
     static void whenModal(std::function<void()> script) { QTimer::singleShot(0, std::move(script)); }
 
+    // The catalogue rows every account set brings: windows read their SQL there.
+    void loadCatalogue();
     void exec(const QString &sql, const Params &params = {}) { shared().exec(sql, params); }
     QStringList column(const QString &sql, const Params &params = {});
     // The values of a column over a data set's rows, in order.
