@@ -45,13 +45,9 @@ TfrmOrgan::TfrmOrgan(QWidget *owner) : TfrmRootDialog(QStringLiteral("frmOrgan")
     suidbOrganCode->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), suidbOrganCode));
 
-    auto *buttons = new QHBoxLayout;
     suidbSave = makeButton(QStringLiteral("确  定"), "suidbSave", this);
     suidbCancel = makeButton(QStringLiteral("取 消"), "suidbCancel", this);
-    buttons->addStretch();
-    buttons->addWidget(suidbSave);
-    buttons->addWidget(suidbCancel);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({suidbSave, suidbCancel}));
     connect(suidbSave, &QPushButton::clicked, this, &TfrmOrgan::suidbSaveClick);
     connect(suidbCancel, &QPushButton::clicked, this, &QWidget::close);
 }

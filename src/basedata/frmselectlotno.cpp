@@ -59,13 +59,9 @@ TfrmSelectLotNo::TfrmSelectLotNo(QWidget *owner) : TfrmRootDialog(QStringLiteral
     dbgSelect->setColumns(gridColumns);
     layout->addWidget(dbgSelect, 1);
 
-    auto *bottom = new QHBoxLayout;
     btOK = makeButton(QStringLiteral("确定[Enter]"), "btOK", this);
     btCancel = makeButton(QStringLiteral("取消[Esc]"), "btCancel", this);
-    bottom->addStretch();
-    bottom->addWidget(btOK);
-    bottom->addWidget(btCancel);
-    layout->addLayout(bottom);
+    layout->addLayout(buttonRow({btOK, btCancel}));
 
     connect(btQuery, &QPushButton::clicked, this, &TfrmSelectLotNo::btQueryClick);
     connect(btOK, &QPushButton::clicked, this, &TfrmSelectLotNo::btOKClick);

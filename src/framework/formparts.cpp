@@ -29,6 +29,15 @@ QPushButton *makeButton(const QString &caption, const char *objectName, QWidget 
     return b;
 }
 
+QHBoxLayout *buttonRow(std::initializer_list<QPushButton *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton *b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
 TreeAndGrid makeTreeAndGrid(QWidget *parent, DataSet *dataSet, const char *panelName, const char *treeName,
                             const char *gridName)
 {

@@ -2,8 +2,11 @@
 
 #include "platform/services.h"
 
+#include <initializer_list>
+
 class DataGrid;
 class DataSet;
+class QHBoxLayout;
 class QKeyEvent;
 class QPushButton;
 class QSplitter;
@@ -21,6 +24,9 @@ bool enterInside(const QKeyEvent *event, const QWidget *widget);
 
 // A push button that Enter never presses by default.
 QPushButton *makeButton(const QString &caption, const char *objectName, QWidget *parent);
+
+// The buttons at the foot of a dialog, to the right.
+QHBoxLayout *buttonRow(std::initializer_list<QPushButton *> buttons);
 
 // A hidden category-tree panel beside a read-only list grid with row
 // numbers over the data set, in a splitter.

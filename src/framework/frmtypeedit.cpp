@@ -27,13 +27,9 @@ TfrmTypeEdit::TfrmTypeEdit(const QString &componentName, QWidget *owner) : TfrmR
     m_form->addRow(lblCode, suidbCode);
     m_form->addRow(lblName, suidnName);
     layout->addLayout(m_form);
-    auto *buttons = new QHBoxLayout;
     suibtSave = makeButton(QStringLiteral("保存"), "suibtSave", this);
     suibtQuit = makeButton(QStringLiteral("退出"), "suibtQuit", this);
-    buttons->addStretch();
-    buttons->addWidget(suibtSave);
-    buttons->addWidget(suibtQuit);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({suibtSave, suibtQuit}));
     connect(suibtSave, &QPushButton::clicked, this, &TfrmTypeEdit::suibtSaveClick);
     connect(suibtQuit, &QPushButton::clicked, this, &QWidget::close);
 }
