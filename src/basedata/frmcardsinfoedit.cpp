@@ -25,11 +25,9 @@ TfrmCardsInfoEdit::TfrmCardsInfoEdit(QWidget *owner) : TfrmRootSet(QStringLitera
     suidbCardType = addCombo(QStringLiteral("卡 类 型"), QStringLiteral("CardType"), {QStringLiteral("普通会员卡"), StoredValue});
     suidbSalesType = addCombo(QStringLiteral("优惠方式"), QStringLiteral("SalesType"),
                               {QStringLiteral("会员价消费"), QStringLiteral("累计积分折扣"), FixedDiscount});
-    for (auto *combo : {suidbCardType, suidbSalesType})
-        combo->setEditable(false);
     suidbDiscount = addEdit(QStringLiteral("折 扣 率"), QStringLiteral("Discount"));
     addEdit(QStringLiteral("密    码"), QStringLiteral("Password"))->setEchoMode(QLineEdit::Password);
-    addCombo(QStringLiteral("性    别"), QStringLiteral("Sex"), {QStringLiteral("男"), QStringLiteral("女")})->setEditable(false);
+    addCombo(QStringLiteral("性    别"), QStringLiteral("Sex"), {QStringLiteral("男"), QStringLiteral("女")});
     suidbSendDate = addEdit(QStringLiteral("发卡日期"), QStringLiteral("SendDate"));
     suidbBeginDate = addEdit(QStringLiteral("有效日期"), QStringLiteral("BeginDate"));
     addEdit(QStringLiteral("电    话"), QStringLiteral("Telephone"));

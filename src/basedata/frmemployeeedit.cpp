@@ -20,8 +20,6 @@ TfrmEmployeeEdit::TfrmEmployeeEdit(QWidget *owner) : TfrmRootSet(QStringLiteral(
     suidbDiploma = addCombo(QStringLiteral("学    历"), QStringLiteral("Diploma"),
                             {QStringLiteral("小学"), QStringLiteral("初中"), QStringLiteral("中专"), QStringLiteral("高中"),
                              QStringLiteral("大专"), QStringLiteral("本科"), QStringLiteral("硕士"), QStringLiteral("博士")});
-    for (auto *combo : {suidbSex, suidbDiploma})
-        combo->setEditable(false);
     addEdit(QStringLiteral("年    龄"), QStringLiteral("Age"));
     addEdit(QStringLiteral("出生日期"), QStringLiteral("BirthDay"));
     addEdit(QStringLiteral("入职日期"), QStringLiteral("JoinDate"));
