@@ -3,7 +3,7 @@
 #include "app/dbconnect.h"
 #include "app/dmfm.h"
 #include "app/logincontext.h"
-#include "app/menuspecials.h"
+#include "app/menuextras.h"
 #include "platform/database.h"
 
 #include <QtWidgets/QHBoxLayout>

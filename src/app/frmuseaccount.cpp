@@ -10,7 +10,7 @@
 #include "app/frmopertorlogin.h"
 #include "app/inifile.h"
 #include "app/logincontext.h"
-#include "app/menuspecials.h"
+#include "app/menuextras.h"
 #include "app/serversettings.h"
 #include "app/startseams.h"
 #include "app/userlog.h"

@@ -3,7 +3,7 @@
 #include "app/dmfm.h"
 #include "app/frmmain.h"
 #include "app/logincontext.h"
-#include "app/menuspecials.h"
+#include "app/menuextras.h"
 #include "app/reconnect.h"
 #include "app/rights.h"
 #include "app/windowregistry.h"

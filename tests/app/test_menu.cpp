@@ -1,6 +1,6 @@
 #include "app/frmmain.h"
 #include "app/mainmenu.h"
-#include "app/menuspecials.h"
+#include "app/menuextras.h"
 #include "app/registerwindows.h"
 #include "app/serversettings.h"
 #include "app/inifile.h"

@@ -1,4 +1,4 @@
-#include "app/menuspecials.h"
+#include "app/menuextras.h"
 
 #include "app/inifile.h"
 #include "app/serversettings.h"
